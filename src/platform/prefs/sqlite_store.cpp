@@ -1,0 +1,470 @@
+#include "platform/prefs/sqlite_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "platform/engine/log.h"
+
+namespace minihub {
+namespace {
+
+// Marks a file as ours, so someone else's SQLite file is never taken for a store.
+constexpr int32_t kApplicationId = 0x4D485046;
+constexpr int32_t kFormatVersion = 1;
+
+// Value column contents by type. Floats are kept as their 32-bit pattern in an integer:
+// SQLite turns a NaN REAL into NULL, and the pattern round-trips every float bit-exactly.
+constexpr int kIntType = static_cast<int>(PrefType::Int);
+constexpr int kFloatType = static_cast<int>(PrefType::Float);
+constexpr int kStringType = static_cast<int>(PrefType::String);
+
+constexpr int kBusyTimeoutMs = 2000;
+// Log size (in pages) that wakes the checkpointer at once; below it, it runs when writes pause.
+constexpr int kCheckpointFrames = 1000;
+constexpr auto kIdleCheckpoint = std::chrono::milliseconds(500);
+
+const char* const kCreateSchema =
+    "BEGIN;"
+    "CREATE TABLE prefs("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  type INTEGER NOT NULL CHECK(type IN (0, 1, 2)),"
+    "  value ANY NOT NULL"
+    ") STRICT, WITHOUT ROWID;"
+    "PRAGMA application_id = 1296584774;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1296584774 && kFormatVersion == 1, "keep kCreateSchema in step");
+
+const char* const kUpsert =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
+    " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+bool IsDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+  if (db != nullptr && sqlite3_errcode(db) == rc) return sqlite3_errmsg(db);
+  return sqlite3_errstr(rc);
+}
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL; an empty view may carry one.
+  sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                      SQLITE_UTF8);
+}
+
+std::string Timestamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+// Renames without ever replacing an existing file.
+std::error_code RenameNoReplace(const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  int error = errno;
+  if (error != EINVAL && error != ENOSYS) return {error, std::generic_category()};
+  // The file system cannot refuse a replace itself: check first.
+  std::error_code code;
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, code))) {
+    return std::make_error_code(std::errc::file_exists);
+  }
+  std::filesystem::rename(from, to, code);
+  return code;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
+  std::filesystem::path result = path;
+  result += suffix;
+  return result;
+}
+
+// Moves the file and its journal files to "<file>.corrupt-<UTC time>[-n]"; a moved file can
+// still be opened together with its log.
+std::error_code MoveAside(const std::filesystem::path& path, std::filesystem::path& moved) {
+  const std::string stamp = ".corrupt-" + Timestamp();
+  std::error_code error;
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    moved = WithSuffix(path, attempt == 1 ? stamp : stamp + "-" + std::to_string(attempt));
+    error = RenameNoReplace(path, moved);
+    if (error != std::errc::file_exists) break;
+  }
+  if (error) return error;
+  for (const char* journal : {"-wal", "-shm"}) {
+    std::filesystem::path from = WithSuffix(path, journal);
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(from, missing))) continue;
+    error = RenameNoReplace(from, WithSuffix(moved, journal));
+    if (error) return error;
+  }
+  return {};
+}
+
+}  // namespace
+
+struct SqliteStore::OpenResult {
+  enum class Kind { Ok, NotAStore, Failed };
+  Kind kind = Kind::Ok;
+  std::string reason;
+
+  bool ok() const { return kind == Kind::Ok; }
+  static OpenResult NotAStore(std::string reason) { return {Kind::NotAStore, std::move(reason)}; }
+  static OpenResult Failed(std::string reason) { return {Kind::Failed, std::move(reason)}; }
+  // Damage means the file is not a store; anything else (locked, no space, no access) means
+  // it could not be read now, and it must be left alone.
+  static OpenResult FromCode(sqlite3* db, int rc) {
+    return IsDamage(rc) ? NotAStore(ErrorText(db, rc)) : Failed(ErrorText(db, rc));
+  }
+};
+
+void SqliteStore::DbCloser::operator()(sqlite3* db) const {
+  sqlite3_close(db);
+}
+
+void SqliteStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+  sqlite3_finalize(statement);
+}
+
+SqliteStore::SqliteStore(std::filesystem::path path)
+    : path_(std::move(path)), pathText_(path_.string()) {
+  Open();
+}
+
+SqliteStore::~SqliteStore() {
+  StopCheckpointer();
+  Close();
+}
+
+void SqliteStore::Open() {
+  const std::string inMemory = "; values last for this run only";
+  if (path_.has_parent_path()) {
+    std::error_code error;
+    std::filesystem::create_directories(path_.parent_path(), error);
+    if (error) {
+      Log::Error("Cannot create the folder of store file " + pathText_ + " (" + error.message() +
+                 ")" + inMemory);
+      return;
+    }
+  }
+
+  OpenResult result = TryOpen();
+  if (result.kind == OpenResult::Kind::NotAStore) {
+    Close();
+    std::filesystem::path moved;
+    if (std::error_code error = MoveAside(path_, moved)) {
+      Log::Error("Store file " + pathText_ + " is not a readable store (" + result.reason +
+                 ") and could not be moved aside (" + error.message() + ")" + inMemory);
+      return;
+    }
+    Log::Error("Store file " + pathText_ + " is not a readable store (" + result.reason +
+               "); moved it to " + moved.string() + " and started an empty store");
+    result = TryOpen();
+  }
+  if (!result.ok()) {
+    Close();
+    Log::Error("Cannot open store file " + pathText_ + " (" + result.reason + ")" + inMemory);
+    return;
+  }
+  StartCheckpointer();
+}
+
+SqliteStore::OpenResult SqliteStore::TryOpen() {
+  mirror_.Clear();
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(pathText_.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  db_.reset(db);  // a handle comes back even on failure
+  if (rc != SQLITE_OK) return OpenResult::Failed(ErrorText(db, rc));
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Until the file is known to be ours, closing must leave it exactly as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  auto queryInt = [db](const char* sql, int64_t& out) {
+    sqlite3_stmt* raw = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    if (code != SQLITE_OK) return OpenResult::FromCode(db, code);
+    code = sqlite3_step(raw);
+    if (code != SQLITE_ROW) return OpenResult::FromCode(db, code);
+    out = sqlite3_column_int64(raw, 0);
+    return OpenResult{};
+  };
+  int64_t applicationId = 0;
+  int64_t version = 0;
+  int64_t objects = 0;
+  for (auto [sql, out] : {std::pair{"PRAGMA application_id", &applicationId},
+                          std::pair{"PRAGMA user_version", &version},
+                          std::pair{"SELECT count(*) FROM sqlite_schema", &objects}}) {
+    if (OpenResult result = queryInt(sql, *out); !result.ok()) return result;
+  }
+  const bool fresh = applicationId == 0 && version == 0 && objects == 0;
+  if (!fresh) {
+    if (applicationId != kApplicationId) return OpenResult::NotAStore("it holds other data");
+    if (version != kFormatVersion) {
+      return OpenResult::NotAStore("unknown store format " + std::to_string(version));
+    }
+    sqlite3_stmt* raw = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+    Statement check(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(raw);
+    if (rc != SQLITE_ROW) return OpenResult::FromCode(db, rc);
+    auto verdict = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    if (verdict == nullptr || std::strcmp(verdict, "ok") != 0) {
+      return OpenResult::NotAStore(std::string("damaged: ") + (verdict ? verdict : "?"));
+    }
+  }
+
+  rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
+  // In WAL mode NORMAL never loses a commit to a killed process; only power loss can.
+  rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
+  if (fresh) {
+    rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      OpenResult result = OpenResult::FromCode(db, rc);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return result;
+    }
+  }
+  if (OpenResult result = Prepare(); !result.ok()) return result;
+  if (OpenResult result = LoadMirror(); !result.ok()) return result;
+
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // Replaces the automatic checkpoint, which would stall a write for milliseconds.
+  sqlite3_wal_hook(db, &SqliteStore::OnCommit, this);
+  return {};
+}
+
+SqliteStore::OpenResult SqliteStore::Prepare() {
+  for (auto [sql, statement] :
+       {std::pair{kUpsert, &upsert_}, std::pair{"DELETE FROM prefs WHERE key = ?1", &delete_},
+        std::pair{"DELETE FROM prefs", &deleteAll_}}) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    statement->reset(raw);
+    // Our mark on a file without our table: a damaged store.
+    if (rc == SQLITE_ERROR) return OpenResult::NotAStore(sqlite3_errmsg(db_.get()));
+    if (rc != SQLITE_OK) return OpenResult::FromCode(db_.get(), rc);
+  }
+  return {};
+}
+
+SqliteStore::OpenResult SqliteStore::LoadMirror() {
+  sqlite3* db = db_.get();
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &raw, nullptr);
+  Statement select(raw);
+  if (rc == SQLITE_ERROR) return OpenResult::NotAStore(sqlite3_errmsg(db));
+  if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
+
+  int unreadable = 0;
+  std::string firstUnreadable;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    std::string_view key(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
+                         static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+    const int type = sqlite3_column_int(raw, 1);
+    const int storage = sqlite3_column_type(raw, 2);
+    const int64_t number = sqlite3_column_int64(raw, 2);
+    bool read = false;
+    if (type == kIntType && storage == SQLITE_INTEGER &&
+        number >= std::numeric_limits<int32_t>::min() &&
+        number <= std::numeric_limits<int32_t>::max()) {
+      mirror_.SetInt(key, static_cast<int32_t>(number));
+      read = true;
+    } else if (type == kFloatType && storage == SQLITE_INTEGER && number >= 0 &&
+               number <= std::numeric_limits<uint32_t>::max()) {
+      mirror_.SetFloat(key, std::bit_cast<float>(static_cast<uint32_t>(number)));
+      read = true;
+    } else if (type == kStringType && storage == SQLITE_TEXT) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
+      mirror_.SetString(key, {text, static_cast<std::size_t>(sqlite3_column_bytes(raw, 2))});
+      read = true;
+    }
+    if (!read && unreadable++ == 0) firstUnreadable = key;
+  }
+  if (rc != SQLITE_DONE) {
+    mirror_.Clear();
+    return OpenResult::FromCode(db, rc);
+  }
+  if (unreadable > 0) {
+    Log::Error("Store file " + pathText_ + ": " + std::to_string(unreadable) +
+               " value(s) could not be read, first under key \"" + firstUnreadable +
+               "\"; they stay in the file and read as defaults");
+  }
+  return {};
+}
+
+void SqliteStore::Close() {
+  upsert_.reset();
+  delete_.reset();
+  deleteAll_.reset();
+  db_.reset();
+}
+
+int32_t SqliteStore::GetInt(std::string_view key, int32_t defaultValue) const {
+  return mirror_.GetInt(key, defaultValue);
+}
+
+float SqliteStore::GetFloat(std::string_view key, float defaultValue) const {
+  return mirror_.GetFloat(key, defaultValue);
+}
+
+std::string SqliteStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  return mirror_.GetString(key, defaultValue);
+}
+
+bool SqliteStore::HasKey(std::string_view key) const {
+  return mirror_.Has(key);
+}
+
+std::vector<KeyValueStore::Entry> SqliteStore::Keys() const {
+  return mirror_.Keys();
+}
+
+void SqliteStore::SetInt(std::string_view key, int32_t value) {
+  mirror_.SetInt(key, value);
+  if (!db_) return;
+  sqlite3_bind_int(upsert_.get(), 2, kIntType);
+  sqlite3_bind_int(upsert_.get(), 3, value);
+  Write(upsert_.get(), key);
+}
+
+void SqliteStore::SetFloat(std::string_view key, float value) {
+  mirror_.SetFloat(key, value);
+  if (!db_) return;
+  sqlite3_bind_int(upsert_.get(), 2, kFloatType);
+  sqlite3_bind_int64(upsert_.get(), 3, std::bit_cast<uint32_t>(value));
+  Write(upsert_.get(), key);
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value) {
+  mirror_.SetString(key, value);
+  if (!db_) return;
+  sqlite3_bind_int(upsert_.get(), 2, kStringType);
+  BindText(upsert_.get(), 3, value);
+  Write(upsert_.get(), key);
+}
+
+void SqliteStore::DeleteKey(std::string_view key) {
+  mirror_.Erase(key);
+  if (!db_) return;
+  Write(delete_.get(), key);
+}
+
+void SqliteStore::DeleteAll() {
+  mirror_.Clear();
+  if (!db_) return;
+  int rc = sqlite3_step(deleteAll_.get());
+  sqlite3_reset(deleteAll_.get());
+  if (rc != SQLITE_DONE) {
+    Log::Error("Store file " + pathText_ + ": could not delete all keys (" +
+               sqlite3_errmsg(db_.get()) + "); the change lasts for this run only");
+  }
+}
+
+void SqliteStore::Write(sqlite3_stmt* statement, std::string_view key) {
+  BindText(statement, 1, key);
+  int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  // The bound texts belong to the caller.
+  sqlite3_clear_bindings(statement);
+  if (rc != SQLITE_DONE) {
+    Log::Error("Store file " + pathText_ + ": could not save key \"" + std::string(key) + "\" (" +
+               sqlite3_errmsg(db_.get()) + "); the change lasts for this run only");
+  }
+}
+
+void SqliteStore::Flush() {
+  if (!db_) return;
+  std::lock_guard lock(checkpointMutex_);
+  Checkpoint(db_.get());
+}
+
+void SqliteStore::Checkpoint(sqlite3* db) {
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+    Log::Warning("Store file " + pathText_ + ": checkpoint failed (" + sqlite3_errmsg(db) + ")");
+  }
+}
+
+int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int walFrames) {
+  auto* store = static_cast<SqliteStore*>(self);
+  store->commits_.fetch_add(1, std::memory_order_relaxed);
+  if (walFrames >= kCheckpointFrames && !store->checkpointDue_.exchange(true)) {
+    std::lock_guard lock(store->wakeMutex_);
+    store->wake_.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void SqliteStore::StartCheckpointer() {
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(pathText_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  checkpointDb_.reset(db);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // A first read attaches the connection to the log.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    Log::Warning("Store file " + pathText_ + ": no background checkpoints (" + ErrorText(db, rc) +
+                 "); writes checkpoint as they go");
+    checkpointDb_.reset();
+    sqlite3_wal_autocheckpoint(db_.get(), kCheckpointFrames);
+    return;
+  }
+  checkpointThread_ = std::thread(&SqliteStore::CheckpointLoop, this);
+}
+
+void SqliteStore::StopCheckpointer() {
+  if (checkpointThread_.joinable()) {
+    {
+      std::lock_guard lock(wakeMutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    checkpointThread_.join();
+  }
+  checkpointDb_.reset();
+}
+
+void SqliteStore::CheckpointLoop() {
+  uint64_t checkpointed = 0;
+  std::unique_lock lock(wakeMutex_);
+  while (!stop_) {
+    wake_.wait_for(lock, kIdleCheckpoint, [this] { return stop_ || checkpointDue_.load(); });
+    if (stop_) break;
+    checkpointDue_ = false;
+    const uint64_t commits = commits_.load(std::memory_order_relaxed);
+    if (commits == checkpointed) continue;
+    lock.unlock();
+    {
+      std::lock_guard busy(checkpointMutex_);
+      Checkpoint(checkpointDb_.get());
+    }
+    checkpointed = commits;
+    lock.lock();
+  }
+}
+
+}  // namespace minihub

@@ -1,0 +1,101 @@
+// The on-disk KeyValueStore: one SQLite file in WAL mode, created by the app at start-up and
+// used from the frame thread.
+//
+// Every value is loaded into an in-memory mirror when the store opens, so reads never touch
+// the disk. A setter returns once its row is committed to the write-ahead log, which survives
+// the process being killed at any moment. A file that is not a readable store is moved aside
+// (never deleted), the fault is logged and the store starts empty. If the file cannot be
+// opened at all, values live in memory for this run and the fault is logged.
+//
+// Checkpoints (folding the log into the main file) can stall a writer for milliseconds, so
+// they run on a thread of the store's own with a second connection, never on a write.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/prefs/key_value_store.h"
+#include "platform/prefs/pref_map.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace minihub {
+
+class SqliteStore final : public KeyValueStore {
+ public:
+  explicit SqliteStore(std::filesystem::path path);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const override;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const override;
+  void SetInt(std::string_view key, int32_t value) override;
+  void SetFloat(std::string_view key, float value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  // Folds the write-ahead log into the main file now.
+  void Flush() override;
+  std::vector<Entry> Keys() const override;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // False when the file could not be opened: values then last for this run only.
+  bool IsPersistent() const { return db_ != nullptr; }
+
+ private:
+  struct DbCloser {
+    void operator()(sqlite3* db) const;
+  };
+  struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Db = std::unique_ptr<sqlite3, DbCloser>;
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+  struct OpenResult;
+
+  void Open();
+  OpenResult TryOpen();
+  OpenResult Prepare();
+  OpenResult LoadMirror();
+  void Close();
+  void Write(sqlite3_stmt* statement, std::string_view key);
+  void WriteFailed(std::string_view what, std::string_view key);
+
+  void StartCheckpointer();
+  void StopCheckpointer();
+  void CheckpointLoop();
+  void Checkpoint(sqlite3* db);
+  static int OnCommit(void* self, sqlite3* db, const char* name, int walFrames);
+
+  std::filesystem::path path_;
+  std::string pathText_;
+  PrefMap mirror_;
+
+  Db db_;
+  Statement upsert_;
+  Statement delete_;
+  Statement deleteAll_;
+
+  // Checkpointer: its own connection, used on its thread only.
+  Db checkpointDb_;
+  std::thread checkpointThread_;
+  std::mutex checkpointMutex_;  // one checkpoint at a time (thread or Flush)
+  std::mutex wakeMutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;                       // guarded by wakeMutex_
+  std::atomic<uint64_t> commits_{0};        // commits since open
+  std::atomic<bool> checkpointDue_{false};  // the log passed its size limit
+};
+
+}  // namespace minihub
