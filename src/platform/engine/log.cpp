@@ -63,8 +63,12 @@ void FileSink::Write(LogLevel level, std::string_view text) {
   out_.flush();
 }
 
-LogCapture::LogCapture() { Log::AddSink(this); }
-LogCapture::~LogCapture() { Log::RemoveSink(this); }
+LogCapture::LogCapture() {
+  Log::AddSink(this);
+}
+LogCapture::~LogCapture() {
+  Log::RemoveSink(this);
+}
 
 void LogCapture::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex_);

@@ -1,0 +1,145 @@
+// Engine: one running app process.
+//
+//   MemoryStore store;
+//   Engine engine({.store = &store});
+//   engine.scenes().Register("menu", BuildMenu);
+//   engine.scenes().LoadScene("menu");
+//   engine.Step(1.0 / 60);                      // one frame on the virtual clock
+//
+// Constructing an Engine resets every per-process static (static Instances and events), so a
+// new Engine on the same store is a restart. Exactly one Engine is alive at a time
+// (Engine::Current()). The store is owned outside, so it outlives restarts.
+//
+// A frame (Step):
+//   0. work posted with Post (SDK reports, worker results, input, pause), in posting order
+//   1. OnSceneStart for components that became active and enabled and have not started
+//   2. OnFrame for started, active, enabled components that override it, in creation order
+//   3. invokes and tasks whose wait is over
+//   4. tasks waiting for the end of the frame
+//   5. due destructions, release of destroyed objects' memory, a pending scene replacement
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/engine/app_info.h"
+#include "platform/engine/clock.h"
+#include "platform/engine/game_time.h"
+#include "platform/engine/random.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scheduler.h"
+#include "platform/engine/services.h"
+#include "platform/engine/worker_pool.h"
+
+namespace minihub {
+
+class KeyValueStore;
+
+struct EngineOptions {
+  KeyValueStore* store = nullptr;  // required; owned by the caller
+  Clock* clock = nullptr;          // the wall clock; the system's when null
+  uint64_t seed = 0;
+  AppInfo app;
+  int workerThreads = 2;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // Runs one frame that is dt seconds (unscaled) long.
+  void Step(double dt);
+  // Runs frames of dt until `frames` have run.
+  void StepFrames(int frames, double dt = 1.0 / 60);
+  // Runs frames of dt until `seconds` of unscaled time have passed.
+  void StepSeconds(double seconds, double dt = 1.0 / 60);
+  // Runs frames paced by the real clock at `fps` while keepRunning() says so.
+  void RunRealtime(double fps, const std::function<bool()>& keepRunning);
+
+  const GameTime& time() const { return time_; }
+  void SetTimeScale(float scale);
+
+  SceneManager& scenes() { return *scenes_; }
+  KeyValueStore& prefs() { return *store_; }
+  Clock& clock() { return *clock_; }
+  Random& random() { return random_; }
+  AppInfo& app() { return app_; }
+  Services& services() { return services_; }
+  WorkerPool& workers() { return *workers_; }
+  Scheduler& scheduler() { return *scheduler_; }
+
+  // Runs work on the frame thread at step 0 of the next frame. Safe from any thread.
+  void Post(std::function<void()> work);
+  // The app's pause notification (OnAppPause), delivered at step 0 of the next frame.
+  void SetAppPaused(bool paused);
+  bool inFrame() const { return inFrame_; }
+
+  // Engine internals used by objects and components.
+  void Register(Component& component, bool hasFrame);
+  void Unregister(Component& component);
+  void QueueStart(Component& component);
+  void DestroyLater(SceneObject& object, float delaySeconds);
+  // Calls a hook, logging anything it throws with the component's type.
+  template <class Hook>
+  void SafeCall(Component& component, const char* hookName, Hook&& hook);
+  static void LogException(const std::string& where, std::exception_ptr error);
+
+ private:
+  void RunPosted();
+  void RunStarts();
+  void RunFrameWalk();
+  void RunDueDestructions();
+  void DispatchPause(bool paused);
+  static void CompactSlots(std::vector<Component*>& list, int32_t Component::*slot);
+
+  KeyValueStore* store_;
+  std::unique_ptr<Clock> ownedClock_;
+  Clock* clock_;
+  Random random_;
+  AppInfo app_;
+  GameTime time_;
+  Services services_;
+  std::unique_ptr<WorkerPool> workers_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<SceneManager> scenes_;
+
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<std::function<void()>> running_;
+
+  uint64_t nextCreationIndex_ = 1;
+  std::vector<Component*> frameList_;
+  std::vector<Component*> allComponents_;
+  bool frameListHoles_ = false;
+  bool allComponentsHoles_ = false;
+  std::vector<Component*> startQueue_;
+  struct DelayedDestroy {
+    Ref<SceneObject> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  bool inFrame_ = false;
+};
+
+template <class Hook>
+void Engine::SafeCall(Component& component, const char* hookName, Hook&& hook) {
+  try {
+    hook();
+  } catch (...) {
+    LogException(component.TypeName() + "." + hookName, std::current_exception());
+  }
+}
+
+}  // namespace minihub

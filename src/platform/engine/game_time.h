@@ -1,0 +1,22 @@
+// Engine time as components see it: 32-bit floats, constant within a frame, computed from a
+// double master clock that Engine::Step advances at the start of each frame.
+#pragma once
+
+#include <cstdint>
+
+namespace minihub {
+
+struct GameTime {
+  float time = 0;               // scaled seconds since start
+  float unscaledTime = 0;       // real seconds since start
+  float deltaTime = 0;          // scaled length of this frame
+  float unscaledDeltaTime = 0;  // real length of this frame
+  float timeScale = 1;
+  int32_t frameCount = 0;  // frames begun so far; the first frame is 1
+
+  // The master clock behind the floats.
+  double exactTime = 0;
+  double exactUnscaledTime = 0;
+};
+
+}  // namespace minihub

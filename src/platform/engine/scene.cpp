@@ -1,0 +1,219 @@
+#include "platform/engine/scene.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+
+namespace minihub {
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+  return manager_.NewObject(*this, std::move(name), parent);
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (SceneObject* root : roots_) {
+    if (root->name() != first || root->IsDestroyed()) continue;
+    if (slash == std::string_view::npos) return root;
+    if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+SceneManager::SceneManager(Engine& engine)
+    : engine_(engine),
+      current_(std::make_unique<Scene>(*this, "")),
+      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {}
+
+SceneManager::~SceneManager() {
+  DestroyEverything();
+}
+
+void SceneManager::Register(std::string name, SceneBuilder builder) {
+  builders_[std::move(name)] = std::move(builder);
+}
+
+void SceneManager::SetSceneSource(
+    std::function<std::optional<SceneBuilder>(const std::string&)> source) {
+  source_ = std::move(source);
+}
+
+bool SceneManager::HasScene(const std::string& name) const {
+  return builders_.count(name) > 0 || (source_ && source_(name).has_value());
+}
+
+std::vector<std::string> SceneManager::RegisteredNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : builders_) names.push_back(name);
+  return names;
+}
+
+void SceneManager::LoadScene(std::string name) {
+  if (engine_.inFrame()) {
+    pending_ = std::move(name);
+    return;
+  }
+  Replace(name);
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string name) {
+  auto op = std::make_shared<SceneLoadOperation>();
+  op->sceneName_ = name;
+  op->requestFrame_ = engine_.time().frameCount;
+  pendingOps_.push_back(op);
+  return op;
+}
+
+void SceneManager::RunPendingLoad() {
+  if (pending_) {
+    std::string name = std::move(*pending_);
+    pending_.reset();
+    Replace(name);
+  }
+  // A background load finishes at the end of the first frame after the request.
+  while (!pendingOps_.empty() && pendingOps_.front()->requestFrame_ < engine_.time().frameCount) {
+    std::shared_ptr<SceneLoadOperation> op = pendingOps_.front();
+    pendingOps_.erase(pendingOps_.begin());
+    Replace(op->sceneName_);
+    op->done_ = true;
+  }
+}
+
+SceneObject* SceneManager::FindObject(std::string_view path) const {
+  if (SceneObject* found = current_->Find(path)) return found;
+  return persistent_->Find(path);
+}
+
+std::vector<SceneObject*> SceneManager::AllRoots() const {
+  std::vector<SceneObject*> roots = persistent_->roots_;
+  roots.insert(roots.end(), current_->roots_.begin(), current_->roots_.end());
+  return roots;
+}
+
+SceneObject& SceneManager::NewObject(Scene& scene, std::string name, SceneObject* parent) {
+  auto object = std::make_shared<SceneObject>(*this, std::move(name));
+  objects_.push_back(object);
+  object->scene_ = parent != nullptr ? parent->scene_ : &scene;
+  object->parent_ = parent;
+  if (parent != nullptr) {
+    parent->children_.push_back(object.get());
+  } else {
+    scene.roots_.push_back(object.get());
+  }
+  object->RefreshActive();
+  return *object;
+}
+
+void SceneManager::NoteComponent(Component& component) {
+  building_->built_.push_back(&component);
+}
+
+void SceneManager::RemoveRoot(SceneObject& object) {
+  if (object.scene_ != nullptr) std::erase(object.scene_->roots_, &object);
+}
+
+void SceneManager::Adopt(SceneObject& root) {
+  RemoveRoot(root);
+  persistent_->roots_.push_back(&root);
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = persistent_.get();
+    for (SceneObject* child : o->children_) stack.push_back(child);
+  }
+}
+
+void SceneManager::Replace(const std::string& name) {
+  SceneBuilder builder;
+  if (auto it = builders_.find(name); it != builders_.end()) {
+    builder = it->second;
+  } else if (source_) {
+    if (auto found = source_(name)) builder = std::move(*found);
+  }
+  if (!builder) {
+    Log::Error("Scene '" + name + "' couldn't be loaded: there is no such scene");
+    return;
+  }
+
+  auto next = std::make_unique<Scene>(*this, name);
+  building_ = next.get();
+  try {
+    builder(*next);
+  } catch (...) {
+    building_ = nullptr;
+    // Nothing of a half-built scene survives, and none of it got a callback.
+    for (auto& object : objects_) {
+      if (object->scene_ != next.get()) continue;
+      object->destroyed_ = true;
+      object->Revoke();
+      for (auto& c : object->components_) {
+        c->Revoke();
+        c->destroyed_ = true;
+        engine_.Unregister(*c);
+      }
+    }
+    hasDestroyed_ = true;
+    ReleaseDestroyed();
+    Engine::LogException("Scene '" + name + "' couldn't be loaded", std::current_exception());
+    return;
+  }
+  building_ = nullptr;
+
+  for (SceneObject* root : std::vector(current_->roots_)) root->BeginDestroy();
+  std::unique_ptr<Scene> old = std::move(current_);
+  current_ = std::move(next);
+  ReleaseDestroyed();
+  old.reset();
+
+  std::vector<Component*> built = std::move(current_->built_);
+  current_->built_.clear();
+  for (Component* c : built) {
+    if (c->destroyed_) continue;
+    c->created_ = true;
+    engine_.SafeCall(*c, "OnCreated", [&] { c->OnCreated(); });
+  }
+  // Enable by object, in the order the components were created.
+  for (Component* c : built) {
+    if (c->destroyed_ || c->enabledCalled_ || !c->created_) continue;
+    SceneObject& object = c->object();
+    if (!object.activeInHierarchy_ || !c->enabled_) continue;
+    c->enabledCalled_ = true;
+    engine_.QueueStart(*c);
+    engine_.SafeCall(*c, "OnEnabled", [&] { c->OnEnabled(); });
+  }
+}
+
+void SceneManager::ReleaseDestroyed() {
+  if (!hasDestroyed_) return;
+  hasDestroyed_ = false;
+  std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
+  destroyedComponents_.clear();
+}
+
+void SceneManager::DestroyEverything() {
+  for (auto& object : objects_) {
+    object->destroyed_ = true;
+    object->Revoke();
+    for (auto& c : object->components_) {
+      c->Revoke();
+      c->destroyed_ = true;
+      c->StopAllTasks();
+      engine_.Unregister(*c);
+    }
+  }
+  objects_.clear();
+  destroyedComponents_.clear();
+  current_->roots_.clear();
+  persistent_->roots_.clear();
+}
+
+SceneObject& CreateObject(std::string name, SceneObject* parent) {
+  SceneManager& scenes = Engine::Current().scenes();
+  return parent != nullptr ? parent->scene()->CreateObject(std::move(name), parent)
+                           : scenes.current().CreateObject(std::move(name));
+}
+
+}  // namespace minihub

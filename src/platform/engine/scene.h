@@ -1,0 +1,120 @@
+// Scenes and the scene manager.
+//
+// A scene is made by a builder (a C++ function registered by name, or a scene file that the
+// content loader turns into one). While a builder runs, no callback runs; then every component
+// of the scene gets OnCreated in creation order, then every active and enabled one OnEnabled,
+// and OnSceneStart follows before the first frame.
+//
+//   engine.scenes().Register("menu", [](Scene& scene) {
+//     scene.CreateObject("Controller").AddComponent<RewardedVideoController>();
+//   });
+//   engine.scenes().LoadScene("menu");          // between frames: at once; in a frame: at its end
+//   auto op = engine.scenes().LoadSceneAsync("game");   // co_await op, or test op->isDone()
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/scene_object.h"
+
+namespace minihub {
+
+class Engine;
+
+class Scene {
+ public:
+  Scene(SceneManager& manager, std::string name) : manager_(manager), name_(std::move(name)) {}
+
+  const std::string& name() const { return name_; }
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  // "Root/child/grandchild" from this scene's roots.
+  SceneObject* Find(std::string_view path) const;
+
+ private:
+  friend class SceneManager;
+  friend class SceneObject;
+
+  SceneManager& manager_;
+  std::string name_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> built_;  // components created while the builder ran, in order
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class SceneLoadOperation {
+ public:
+  bool isDone() const { return done_; }
+  const std::string& sceneName() const { return sceneName_; }
+
+ private:
+  friend class SceneManager;
+  std::string sceneName_;
+  int32_t requestFrame_ = 0;
+  bool done_ = false;
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(Engine& engine);
+  ~SceneManager();
+
+  void Register(std::string name, SceneBuilder builder);
+  // Consulted for names that are not registered (scene files); returns no builder if unknown.
+  void SetSceneSource(std::function<std::optional<SceneBuilder>(const std::string&)> source);
+  bool HasScene(const std::string& name) const;
+  std::vector<std::string> RegisteredNames() const;
+
+  void LoadScene(std::string name);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
+
+  Scene& current() { return *current_; }
+  // Where objects that survive scene loads live.
+  Scene& persistent() { return *persistent_; }
+  // "Root/child" among the roots of the current scene, then of the surviving objects.
+  SceneObject* FindObject(std::string_view path) const;
+  // Every root: surviving objects first, then the current scene's.
+  std::vector<SceneObject*> AllRoots() const;
+
+  // Engine internals.
+  Engine& engine() { return engine_; }
+  bool building() const { return building_ != nullptr; }
+  void RunPendingLoad();  // frame step 5
+  void ReleaseDestroyed();
+  void DestroyEverything();  // the process ends: no callbacks
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend void Destroy(Component& component);
+
+  SceneObject& NewObject(Scene& scene, std::string name, SceneObject* parent);
+  void Replace(const std::string& name);
+  void Adopt(SceneObject& object);
+  void NoteComponent(Component& component);
+  void RemoveRoot(SceneObject& object);
+
+  Engine& engine_;
+  std::map<std::string, SceneBuilder> builders_;
+  std::function<std::optional<SceneBuilder>(const std::string&)> source_;
+  std::vector<std::shared_ptr<SceneObject>> objects_;  // owns every object
+  std::vector<std::shared_ptr<Component>> destroyedComponents_;
+  bool hasDestroyed_ = false;
+  std::unique_ptr<Scene> current_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* building_ = nullptr;
+  std::optional<std::string> pending_;
+  std::vector<std::shared_ptr<SceneLoadOperation>> pendingOps_;
+};
+
+// Creates an object at run time: under parent, or as a root of the current scene.
+SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+
+}  // namespace minihub

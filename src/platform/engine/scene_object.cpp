@@ -1,0 +1,209 @@
+#include "platform/engine/scene_object.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene.h"
+
+namespace minihub {
+
+SceneObject::SceneObject(SceneManager& manager, std::string name)
+    : manager_(manager), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActive();
+}
+
+void SceneObject::RefreshActive() {
+  // Every flag of the subtree changes first; then the callbacks run, top down.
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> stack{this};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    bool parentActive = o->parent_ == nullptr || o->parent_->activeInHierarchy_;
+    o->activeInHierarchy_ = parentActive && o->activeSelf_ && !o->destroyed_;
+    subtree.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  if (manager_.building()) return;
+  Engine& engine = manager_.engine();
+  for (SceneObject* o : subtree) {
+    for (size_t i = 0; i < o->components_.size(); i++) {
+      std::shared_ptr<Component> c = o->components_[i];
+      if (!c->created_ || c->destroyed_) continue;
+      bool should = o->activeInHierarchy_ && c->enabled_;
+      if (should == c->enabledCalled_) continue;
+      c->enabledCalled_ = should;
+      if (should) {
+        if (!c->started_) engine.QueueStart(*c);
+        engine.SafeCall(*c, "OnEnabled", [&] { c->OnEnabled(); });
+      } else {
+        if (!o->activeInHierarchy_) c->StopAllTasks();
+        engine.SafeCall(*c, "OnDisabled", [&] { c->OnDisabled(); });
+      }
+    }
+  }
+}
+
+void SceneObject::SetParent(SceneObject* parent) {
+  if (parent == parent_ || parent == this) return;
+  for (SceneObject* p = parent; p != nullptr; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  if (parent_ != nullptr) {
+    std::erase(parent_->children_, this);
+  } else {
+    manager_.RemoveRoot(*this);
+  }
+  parent_ = parent;
+  Scene* scene = parent != nullptr ? parent->scene_ : &manager_.current();
+  if (parent != nullptr) {
+    parent->children_.push_back(this);
+  } else {
+    scene->roots_.push_back(this);
+  }
+  std::vector<SceneObject*> stack{this};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = scene;
+    for (SceneObject* child : o->children_) stack.push_back(child);
+  }
+  RefreshActive();
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+  const SceneObject* at = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view segment = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (segment.empty()) continue;
+    const SceneObject* next = nullptr;
+    for (SceneObject* child : at->children_)
+      if (child->name_ == segment && !child->destroyed_) {
+        next = child;
+        break;
+      }
+    if (next == nullptr) return nullptr;
+    at = next;
+  }
+  return at == this ? nullptr : const_cast<SceneObject*>(at);
+}
+
+std::string SceneObject::Path() const {
+  return parent_ != nullptr ? parent_->Path() + "/" + name_ : name_;
+}
+
+Vector3 SceneObject::WorldPosition() const {
+  Vector3 position = transform_.localPosition;
+  for (SceneObject* p = parent_; p != nullptr; p = p->parent_)
+    position = position + p->transform_.localPosition;
+  return position;
+}
+
+void SceneObject::MarkSurviveSceneLoads() {
+  SceneObject* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  if (root->survives_ || root->destroyed_) return;
+  root->survives_ = true;
+  manager_.Adopt(*root);
+}
+
+void SceneObject::AttachComponent(std::shared_ptr<Component> component, bool hasFrame) {
+  Engine& engine = manager_.engine();
+  component->object_ = this;
+  components_.push_back(component);
+  engine.Register(*component, hasFrame);
+  if (manager_.building()) {
+    manager_.NoteComponent(*component);
+    return;
+  }
+  component->created_ = true;
+  engine.SafeCall(*component, "OnCreated", [&] { component->OnCreated(); });
+  if (!component->destroyed_ && !destroyed_) RefreshActive();
+}
+
+void SceneObject::BeginDestroy() {
+  if (destroyed_) return;
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> stack{this};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyed_) continue;
+    subtree.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  // Liveness goes first, so that nothing called below sees the subtree as live.
+  for (SceneObject* o : subtree) {
+    o->destroyed_ = true;
+    o->activeInHierarchy_ = false;
+    o->Revoke();
+    for (auto& c : o->components_) c->Revoke();
+  }
+  Engine& engine = manager_.engine();
+  for (SceneObject* o : subtree)
+    for (auto& c : std::vector(o->components_)) {
+      if (c->destroyed_) continue;
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        engine.SafeCall(*c, "OnDisabled", [&] { c->OnDisabled(); });
+      }
+    }
+  for (SceneObject* o : subtree)
+    for (auto& c : std::vector(o->components_)) {
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      c->StopAllTasks();
+      c->CancelInvoke();
+      if (c->created_) engine.SafeCall(*c, "OnDestroyed", [&] { c->OnDestroyed(); });
+      engine.Unregister(*c);
+    }
+  if (parent_ != nullptr) {
+    std::erase(parent_->children_, this);
+  } else {
+    manager_.RemoveRoot(*this);
+  }
+  manager_.hasDestroyed_ = true;
+}
+
+void Destroy(SceneObject& object, float delaySeconds) {
+  if (delaySeconds > 0) {
+    Engine::Current().DestroyLater(object, delaySeconds);
+    return;
+  }
+  object.BeginDestroy();
+}
+
+void Destroy(Component& component) {
+  if (component.destroyed_) return;
+  Engine& engine = Engine::Current();
+  SceneObject& object = component.object();
+  component.Revoke();
+  if (component.enabledCalled_) {
+    component.enabledCalled_ = false;
+    engine.SafeCall(component, "OnDisabled", [&] { component.OnDisabled(); });
+  }
+  component.destroyed_ = true;
+  component.StopAllTasks();
+  component.CancelInvoke();
+  if (component.created_)
+    engine.SafeCall(component, "OnDestroyed", [&] { component.OnDestroyed(); });
+  engine.Unregister(component);
+  auto& list = object.components_;
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+  if (it != list.end()) {
+    object.manager_.destroyedComponents_.push_back(*it);
+    object.manager_.hasDestroyed_ = true;
+    list.erase(it);
+  }
+}
+
+}  // namespace minihub
