@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,7 @@ struct EngineOptions {
   Clock* clock = nullptr;          // the wall clock; the system's when null
   uint64_t seed = 0;
   AppInfo app;
+  std::filesystem::path contentDir = "content";  // the built-in assets folder
   int workerThreads = 2;
 };
 
@@ -79,6 +81,7 @@ class Engine {
   Services& services() { return services_; }
   WorkerPool& workers() { return *workers_; }
   Scheduler& scheduler() { return *scheduler_; }
+  const std::filesystem::path& contentDir() const { return contentDir_; }
 
   // Runs work on the frame thread at step 0 of the next frame. Safe from any thread.
   void Post(std::function<void()> work);
@@ -109,6 +112,7 @@ class Engine {
   Clock* clock_;
   Random random_;
   AppInfo app_;
+  std::filesystem::path contentDir_;
   GameTime time_;
   Services services_;
   std::unique_ptr<WorkerPool> workers_;

@@ -1,5 +1,7 @@
 #include "platform/testing/engine_fixture.h"
 
+#include <cstdlib>
+
 namespace minihub {
 
 EngineTest::EngineTest()
@@ -17,6 +19,8 @@ void EngineTest::StartEngine() {
   options.store = &store;
   options.clock = &clock;
   options.seed = 12345;
+  // Tests run from the build tree; CTest tells them where the repo's content is.
+  if (const char* content = std::getenv("MINIHUB_CONTENT")) options.contentDir = content;
   if (configure) configure(options);
   engine_ = std::make_unique<Engine>(std::move(options));
 }
