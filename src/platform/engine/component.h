@@ -76,6 +76,7 @@ class Component : public Object {
   friend class SceneObject;
   friend class SceneManager;
   friend class Scheduler;
+  friend class ComponentRegistry;
   friend void Destroy(Component& component);
 
   void ForgetTask(const TaskRecord* record);

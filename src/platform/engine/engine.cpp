@@ -17,7 +17,8 @@ Engine::Engine(EngineOptions options)
     : store_(options.store),
       clock_(options.clock),
       random_(options.seed),
-      app_(std::move(options.app)), contentDir_(std::move(options.contentDir)) {
+      app_(std::move(options.app)),
+      contentDir_(std::move(options.contentDir)) {
   if (store_ == nullptr) throw std::invalid_argument("Engine needs a key-value store");
   if (current != nullptr) throw std::logic_error("Another Engine is still running");
   if (clock_ == nullptr) {

@@ -242,7 +242,7 @@ TEST_F(EngineCoreTest, SceneBuilderThatThrowsLeavesTheCurrentScene) {
   EXPECT_TRUE(calls.empty());
   EXPECT_NE(engine().scenes().FindObject("Old"), nullptr);
   EXPECT_EQ(engine().scenes().FindObject("New"), nullptr);
-  EXPECT_TRUE(log.Contains("Scene 'broken' couldn't be loaded threw: bad field"));
+  EXPECT_TRUE(log.Contains("Scene 'broken' couldn't be loaded: bad field"));
 }
 
 TEST_F(EngineCoreTest, ComponentAddedAtRunTimeIsCreatedAtOnceAndStartedBeforeItsFrame) {

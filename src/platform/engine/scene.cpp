@@ -157,7 +157,13 @@ void SceneManager::Replace(const std::string& name) {
     }
     hasDestroyed_ = true;
     ReleaseDestroyed();
-    Engine::LogException("Scene '" + name + "' couldn't be loaded", std::current_exception());
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      Log::Error("Scene '" + name + "' couldn't be loaded: " + e.what());
+    } catch (...) {
+      Log::Error("Scene '" + name + "' couldn't be loaded");
+    }
     return;
   }
   building_ = nullptr;

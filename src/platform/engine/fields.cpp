@@ -1,0 +1,119 @@
+#include "platform/engine/fields.h"
+
+#include <cstdio>
+
+namespace minihub {
+
+void FieldContext::Fail(const std::string& problem) const {
+  std::string where = file;
+  if (!objectPath.empty()) where += (where.empty() ? "" : ": ") + objectPath;
+  if (!field.empty()) where += (where.empty() ? "" : ": ") + field;
+  throw ContentError(where.empty() ? problem : where + ": " + problem);
+}
+
+FieldContext FieldContext::Member(const std::string& name) const {
+  FieldContext inner = *this;
+  inner.field = field.empty() ? name : field + "." + name;
+  return inner;
+}
+
+FieldContext FieldContext::Element(size_t index) const {
+  FieldContext inner = *this;
+  inner.field = field + "[" + std::to_string(index) + "]";
+  return inner;
+}
+
+std::string JsonTypeName(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+      return "an integer";
+    case Json::value_t::number_float:
+      return "a decimal number";
+    case Json::value_t::string:
+      return "a text";
+    case Json::value_t::array:
+      return "a list";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "an unreadable value";
+  }
+}
+
+namespace {
+
+float ReadComponent(const Json& j, FieldContext& c) {
+  if (!j.is_number()) c.Fail("expected a number, found " + JsonTypeName(j));
+  return j.get<float>();
+}
+
+}  // namespace
+
+void FieldCodec<Color>::Read(const Json& j, Color& out, FieldContext& c) {
+  if (j.is_string()) {
+    std::string text = j.get<std::string>();
+    unsigned r = 0, g = 0, b = 0, a = 255;
+    int consumed = 0;
+    bool ok = false;
+    if (text.size() == 7)
+      ok = std::sscanf(text.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &consumed) == 3 && consumed == 7;
+    if (text.size() == 9)
+      ok = std::sscanf(text.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &consumed) == 4 &&
+           consumed == 9;
+    if (!ok) c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + text + "\"");
+    out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    return;
+  }
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+    c.Fail("expected a colour \"#rrggbb\" or [r, g, b, a], found " + JsonTypeName(j));
+  Color color;
+  color.r = ReadComponent(j[0], c);
+  color.g = ReadComponent(j[1], c);
+  color.b = ReadComponent(j[2], c);
+  color.a = j.size() == 4 ? ReadComponent(j[3], c) : 1.0f;
+  out = color;
+}
+
+Json FieldCodec<Color>::Write(const Color& v) {
+  return Json::array({v.r, v.g, v.b, v.a});
+}
+
+void FieldCodec<Vector2>::Read(const Json& j, Vector2& out, FieldContext& c) {
+  if (!j.is_array() || j.size() != 2) c.Fail("expected [x, y], found " + JsonTypeName(j));
+  out = {ReadComponent(j[0], c), ReadComponent(j[1], c)};
+}
+
+void FieldCodec<Vector3>::Read(const Json& j, Vector3& out, FieldContext& c) {
+  if (!j.is_array() || (j.size() != 2 && j.size() != 3))
+    c.Fail("expected [x, y, z], found " + JsonTypeName(j));
+  out = {ReadComponent(j[0], c), ReadComponent(j[1], c),
+         j.size() == 3 ? ReadComponent(j[2], c) : 0};
+}
+
+void ResolveObjectReference(const Json& j, FieldContext& c,
+                            std::function<void(SceneObject*)> assign) {
+  if (j.is_null()) {
+    assign(nullptr);
+    return;
+  }
+  if (!j.is_string()) c.Fail("expected the path of an object, found " + JsonTypeName(j));
+  if (c.deferred == nullptr || !c.findObject) c.Fail("references can only be read in a scene");
+  std::string path = j.get<std::string>();
+  FieldContext context = c;
+  c.deferred->push_back([path, context, assign = std::move(assign)] {
+    SceneObject* object = context.findObject(path);
+    if (object == nullptr) context.Fail("no object \"" + path + "\" in the scene");
+    assign(object);
+  });
+}
+
+Json ObjectReferenceText(const SceneObject* object) {
+  return object->Path();
+}
+
+}  // namespace minihub

@@ -1,0 +1,323 @@
+// Field tables: the settings of components and records, declared once next to the class and used
+// to read scene files and to print settings and state.
+//
+//   class LockItem : public Component {
+//    public:
+//     int32_t itemIndex = 0;
+//     TypeOfLock typeLock = TypeOfLock::Simple;
+//     Ref<Label> priceLabel;
+//     static void DescribeFields(FieldTable<LockItem>& table) {
+//       table.Field("itemIndex", &LockItem::itemIndex)
+//           .Field("typeLock", &LockItem::typeLock)
+//           .Field("priceLabel", &LockItem::priceLabel);
+//     }
+//   };
+//   class CustomCurrencyLI : public LockItem {
+//     static void DescribeFields(FieldTable<CustomCurrencyLI>& table) {
+//       table.Inherit<LockItem>().Field(...);
+//     }
+//   };
+//
+// A value type is readable when FieldCodec<V> knows it: booleans, integers, floats, texts, colours,
+// vectors, enumerations with an EnumNames table, records with their own DescribeFields, lists of
+// these, and Refs to scene objects and components (by path within the scene, resolved once every
+// object of the scene exists). Asset types add their own FieldCodec next to their definition.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/scene_object.h"
+
+namespace minihub {
+
+using Json = nlohmann::ordered_json;
+
+// A content file that cannot be used; the text names the file, the object and the field.
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where a value is being read from, for error texts and for resolving references later.
+struct FieldContext {
+  std::string file;        // "content/scenes/menu.json"
+  std::string objectPath;  // "Canvas/Coins" (empty outside scenes)
+  std::string field;       // "Label.text", "lockItems[0].items[2].price"
+  // Finds an object by path for references; null outside scenes.
+  std::function<SceneObject*(const std::string& path)> findObject;
+  // Work to run once every object exists (reference resolution); null outside scenes.
+  std::vector<std::function<void()>>* deferred = nullptr;
+
+  [[noreturn]] void Fail(const std::string& problem) const;
+  // The same context one level deeper: ".name" or "[3]".
+  FieldContext Member(const std::string& name) const;
+  FieldContext Element(size_t index) const;
+};
+
+std::string JsonTypeName(const Json& value);
+
+template <class V, class Enable = void>
+struct FieldCodec;  // static void Read(const Json&, V&, FieldContext&); static Json Write(const V&)
+
+template <class Owner>
+class FieldTable {
+ public:
+  struct Entry {
+    std::string name;
+    std::function<void(Owner&, const Json&, FieldContext&)> read;
+    std::function<Json(const Owner&)> write;
+  };
+
+  template <class V, class Base>
+  requires std::is_base_of_v<Base, Owner> FieldTable& Field(const char* name, V Base::*member) {
+    entries_.push_back(
+        {name,
+         [member](Owner& owner, const Json& value, FieldContext& context) {
+           FieldCodec<V>::Read(value, owner.*member, context);
+         },
+         [member](const Owner& owner) { return FieldCodec<V>::Write(owner.*member); }});
+    return *this;
+  }
+
+  // Every field of a base class, first.
+  template <class Base>
+  requires std::is_base_of_v<Base, Owner> FieldTable& Inherit();
+
+  const std::vector<Entry>& entries() const { return entries_; }
+
+  // Reads the members of a JSON object into owner; an unknown member is an error.
+  void Read(Owner& owner, const Json& object, FieldContext& context) const {
+    if (!object.is_object()) context.Fail("expected an object, found " + JsonTypeName(object));
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      const Entry* entry = Find(it.key());
+      FieldContext inner = context.Member(it.key());
+      if (entry == nullptr) inner.Fail("unknown field");
+      entry->read(owner, it.value(), inner);
+    }
+  }
+
+  Json Write(const Owner& owner) const {
+    Json out = Json::object();
+    for (const Entry& entry : entries_) out[entry.name] = entry.write(owner);
+    return out;
+  }
+
+  const Entry* Find(const std::string& name) const {
+    for (const Entry& entry : entries_)
+      if (entry.name == name) return &entry;
+    return nullptr;
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+template <class T>
+concept HasFieldTable = requires(FieldTable<T>& table) {
+  T::DescribeFields(table);
+};
+
+// The table of T, described on first use (so base tables exist whatever the static init order).
+template <class T>
+requires HasFieldTable<T>
+const FieldTable<T>& FieldsOf() {
+  static const FieldTable<T> table = [] {
+    FieldTable<T> t;
+    T::DescribeFields(t);
+    return t;
+  }();
+  return table;
+}
+
+template <class Owner>
+template <class Base>
+requires std::is_base_of_v<Base, Owner> FieldTable<Owner>
+&FieldTable<Owner>::Inherit() {
+  for (const auto& entry : FieldsOf<Base>().entries()) {
+    entries_.push_back({entry.name,
+                        [read = entry.read](Owner& owner, const Json& value, FieldContext& c) {
+                          read(static_cast<Base&>(owner), value, c);
+                        },
+                        [write = entry.write](const Owner& owner) {
+                          return write(static_cast<const Base&>(owner));
+                        }});
+  }
+  return *this;
+}
+
+// Enumerations read and print by their names:
+//   template <> struct EnumNames<TypeOfLock> {
+//     static constexpr std::pair<TypeOfLock, const char*> values[] = {
+//         {TypeOfLock::Simple, "Simple"}, {TypeOfLock::Shop, "Shop"}};
+//   };
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::values;
+};
+
+template <NamedEnum E>
+const char* EnumName(E value) {
+  for (const auto& [v, name] : EnumNames<E>::values)
+    if (v == value) return name;
+  return "?";
+}
+
+// The codecs of the value types the engine knows.
+
+template <>
+struct FieldCodec<bool> {
+  static void Read(const Json& j, bool& out, FieldContext& c) {
+    if (!j.is_boolean()) c.Fail("expected true or false, found " + JsonTypeName(j));
+    out = j.get<bool>();
+  }
+  static Json Write(bool v) { return v; }
+};
+
+template <class I>
+struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  static void Read(const Json& j, I& out, FieldContext& c) {
+    if (!j.is_number_integer()) c.Fail("expected an integer, found " + JsonTypeName(j));
+    if (j.is_number_unsigned()) {
+      auto v = j.get<uint64_t>();
+      if (v > static_cast<uint64_t>(std::numeric_limits<I>::max())) c.Fail("integer out of range");
+      out = static_cast<I>(v);
+      return;
+    }
+    auto v = j.get<int64_t>();
+    if (v < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+        (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<I>::max())))
+      c.Fail("integer out of range");
+    out = static_cast<I>(v);
+  }
+  static Json Write(I v) { return v; }
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static void Read(const Json& j, F& out, FieldContext& c) {
+    if (!j.is_number()) c.Fail("expected a number, found " + JsonTypeName(j));
+    out = j.get<F>();
+  }
+  static Json Write(F v) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void Read(const Json& j, std::string& out, FieldContext& c) {
+    if (!j.is_string()) c.Fail("expected a text, found " + JsonTypeName(j));
+    out = j.get<std::string>();
+  }
+  static Json Write(const std::string& v) { return v; }
+};
+
+template <NamedEnum E>
+struct FieldCodec<E> {
+  static void Read(const Json& j, E& out, FieldContext& c) {
+    if (!j.is_string()) c.Fail("expected a name, found " + JsonTypeName(j));
+    std::string name = j.get<std::string>();
+    for (const auto& [v, n] : EnumNames<E>::values)
+      if (name == n) {
+        out = v;
+        return;
+      }
+    std::string known;
+    for (const auto& [v, n] : EnumNames<E>::values)
+      known += (known.empty() ? "" : ", ") + std::string(n);
+    c.Fail("unknown value \"" + name + "\" (one of: " + known + ")");
+  }
+  static Json Write(E v) { return EnumName(v); }
+};
+
+// "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1.
+template <>
+struct FieldCodec<Color> {
+  static void Read(const Json& j, Color& out, FieldContext& c);
+  static Json Write(const Color& v);
+};
+
+template <>
+struct FieldCodec<Vector2> {
+  static void Read(const Json& j, Vector2& out, FieldContext& c);
+  static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
+};
+
+template <>
+struct FieldCodec<Vector3> {
+  static void Read(const Json& j, Vector3& out, FieldContext& c);
+  static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+  static void Read(const Json& j, std::vector<V>& out, FieldContext& c) {
+    if (!j.is_array()) c.Fail("expected a list, found " + JsonTypeName(j));
+    std::vector<V> values(j.size());
+    for (size_t i = 0; i < j.size(); i++) {
+      FieldContext inner = c.Element(i);
+      FieldCodec<V>::Read(j[i], values[i], inner);
+    }
+    out = std::move(values);
+  }
+  static Json Write(const std::vector<V>& values) {
+    Json out = Json::array();
+    for (const V& v : values) out.push_back(FieldCodec<V>::Write(v));
+    return out;
+  }
+};
+
+template <class R>
+requires(HasFieldTable<R> && !std::is_base_of_v<Component, R>) struct FieldCodec<R> {
+  static void Read(const Json& j, R& out, FieldContext& c) { FieldsOf<R>().Read(out, j, c); }
+  static Json Write(const R& v) { return FieldsOf<R>().Write(v); }
+};
+
+// A reference is the target's path within the scene ("Canvas/Coins"), or null.
+// A component reference names the object; its first component of the type is taken.
+void ResolveObjectReference(const Json& j, FieldContext& c,
+                            std::function<void(SceneObject*)> assign);
+Json ObjectReferenceText(const SceneObject* object);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static void Read(const Json& j, Ref<T>& out, FieldContext& c) {
+    ResolveObjectReference(j, c, [&out, c](SceneObject* object) {
+      if (object == nullptr) {
+        out = nullptr;
+        return;
+      }
+      if constexpr (std::is_same_v<T, SceneObject>) {
+        out = object;
+      } else {
+        T* target = object->GetComponent<T>();
+        if (target == nullptr) c.Fail("\"" + object->Path() + "\" has no such component");
+        out = target;
+      }
+    });
+  }
+  static Json Write(const Ref<T>& ref) {
+    T* target = ref.get();
+    if (target == nullptr) return nullptr;
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      return ObjectReferenceText(target);
+    } else {
+      return ObjectReferenceText(&target->object());
+    }
+  }
+};
+
+}  // namespace minihub

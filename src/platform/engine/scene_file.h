@@ -1,0 +1,38 @@
+// Scene files: scenes as JSON under the content's scenes/ folder.
+//
+//   {
+//     "objects": [
+//       { "name": "Canvas", "children": [
+//           { "name": "Coins", "position": [0, 600],
+//             "components": [ { "type": "Label", "settings": { "text": "0" } } ] } ] },
+//       { "name": "Economy", "active": true,
+//         "components": [ { "type": "RewardedVideoController",
+//                           "settings": { "currencyLabel": "Canvas/Coins" } } ] }
+//     ]
+//   }
+//
+// An object has a name and optionally "active", "position" ([x, y] or [x, y, z]), "components"
+// and "children". A component has a registered "type", optionally "enabled" and "settings" (its
+// declared fields). Any unknown type, key or field, or a value of the wrong type, is an error
+// that names the file, the object path and the field, and nothing of the scene is loaded.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/scene.h"
+
+namespace minihub {
+
+class SceneFiles {
+ public:
+  // Makes every "<directory>/<name>.json" loadable by name through the scene manager.
+  static void Install(SceneManager& scenes, const std::filesystem::path& directory);
+  // The builder for one file; it reads the file each time the scene is loaded.
+  static SceneBuilder BuilderFor(const std::filesystem::path& file);
+  // The scene names of a folder, in name order.
+  static std::vector<std::string> List(const std::filesystem::path& directory);
+};
+
+}  // namespace minihub
