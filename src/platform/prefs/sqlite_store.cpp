@@ -32,12 +32,14 @@ constexpr int kBusyTimeoutMs = 2000;
 // Log size (in pages) that wakes the checkpointer at once; below it, it runs when writes pause.
 constexpr int kCheckpointFrames = 1000;
 constexpr auto kIdleCheckpoint = std::chrono::milliseconds(500);
+// Least time between two checkpoints, which keeps their syncs apart under a stream of writes.
+constexpr auto kCheckpointGap = std::chrono::milliseconds(50);
 
 const char* const kCreateSchema =
     "BEGIN;"
     "CREATE TABLE prefs("
     "  key TEXT PRIMARY KEY NOT NULL,"
-    "  type INTEGER NOT NULL CHECK(type IN (0, 1, 2)),"
+    "  type INTEGER NOT NULL CHECK(type BETWEEN 0 AND 2),"
     "  value ANY NOT NULL"
     ") STRICT, WITHOUT ROWID;"
     "PRAGMA application_id = 1296584774;"
@@ -131,6 +133,12 @@ struct SqliteStore::OpenResult {
   static OpenResult FromCode(sqlite3* db, int rc) {
     return IsDamage(rc) ? NotAStore(ErrorText(db, rc)) : Failed(ErrorText(db, rc));
   }
+};
+
+struct SqliteStore::CheckpointResult {
+  bool ok = false;
+  int logFrames = 0;
+  int foldedFrames = 0;
 };
 
 void SqliteStore::DbCloser::operator()(sqlite3* db) const {
@@ -233,8 +241,10 @@ SqliteStore::OpenResult SqliteStore::TryOpen() {
 
   rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
-  // In WAL mode NORMAL never loses a commit to a killed process; only power loss can.
-  rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  // A commit reaches the log file before it returns, so a killed process loses nothing. The
+  // writer never syncs: its only sync would be the log header's after a restart of the log,
+  // milliseconds on a phone's flash. The checkpointer syncs the log before folding it.
+  rc = sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
   if (fresh) {
     rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
@@ -372,21 +382,23 @@ void SqliteStore::DeleteKey(std::string_view key) {
 void SqliteStore::DeleteAll() {
   mirror_.Clear();
   if (!db_) return;
-  int rc = sqlite3_step(deleteAll_.get());
-  sqlite3_reset(deleteAll_.get());
-  if (rc != SQLITE_DONE) {
+  if (Step(deleteAll_.get()) != SQLITE_DONE) {
     Log::Error("Store file " + pathText_ + ": could not delete all keys (" +
                sqlite3_errmsg(db_.get()) + "); the change lasts for this run only");
   }
 }
 
-void SqliteStore::Write(sqlite3_stmt* statement, std::string_view key) {
-  BindText(statement, 1, key);
+int SqliteStore::Step(sqlite3_stmt* statement) {
   int rc = sqlite3_step(statement);
   sqlite3_reset(statement);
   // The bound texts belong to the caller.
   sqlite3_clear_bindings(statement);
-  if (rc != SQLITE_DONE) {
+  return rc;
+}
+
+void SqliteStore::Write(sqlite3_stmt* statement, std::string_view key) {
+  BindText(statement, 1, key);
+  if (Step(statement) != SQLITE_DONE) {
     Log::Error("Store file " + pathText_ + ": could not save key \"" + std::string(key) + "\" (" +
                sqlite3_errmsg(db_.get()) + "); the change lasts for this run only");
   }
@@ -398,11 +410,15 @@ void SqliteStore::Flush() {
   Checkpoint(db_.get());
 }
 
-void SqliteStore::Checkpoint(sqlite3* db) {
-  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+SqliteStore::CheckpointResult SqliteStore::Checkpoint(sqlite3* db) {
+  CheckpointResult result;
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &result.logFrames,
+                                     &result.foldedFrames);
+  result.ok = rc == SQLITE_OK;
   if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
     Log::Warning("Store file " + pathText_ + ": checkpoint failed (" + sqlite3_errmsg(db) + ")");
   }
+  return result;
 }
 
 int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int walFrames) {
@@ -424,7 +440,10 @@ void SqliteStore::StartCheckpointer() {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A first read attaches the connection to the log.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db,
+                      "PRAGMA journal_size_limit = 4194304;"
+                      "SELECT count(*) FROM sqlite_schema",
+                      nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     Log::Warning("Store file " + pathText_ + ": no background checkpoints (" + ErrorText(db, rc) +
@@ -464,6 +483,7 @@ void SqliteStore::CheckpointLoop() {
     }
     checkpointed = commits;
     lock.lock();
+    wake_.wait_for(lock, kCheckpointGap, [this] { return stop_; });
   }
 }
 

@@ -69,13 +69,15 @@ class SqliteStore final : public KeyValueStore {
   OpenResult Prepare();
   OpenResult LoadMirror();
   void Close();
+  int Step(sqlite3_stmt* statement);
   void Write(sqlite3_stmt* statement, std::string_view key);
   void WriteFailed(std::string_view what, std::string_view key);
 
   void StartCheckpointer();
   void StopCheckpointer();
   void CheckpointLoop();
-  void Checkpoint(sqlite3* db);
+  struct CheckpointResult;
+  CheckpointResult Checkpoint(sqlite3* db);
   static int OnCommit(void* self, sqlite3* db, const char* name, int walFrames);
 
   std::filesystem::path path_;
