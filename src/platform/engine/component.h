@@ -92,6 +92,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // got OnEnabled and not yet OnDisabled
   bool started_ = false;        // got OnSceneStart
   bool startQueued_ = false;
+  int32_t startSlot_ = -1;  // index in the engine's start queue while queued
   bool destroyed_ = false;
   std::vector<std::shared_ptr<TaskRecord>> tasks_;
 };

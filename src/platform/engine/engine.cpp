@@ -139,14 +139,17 @@ void Engine::RunPosted() {
 void Engine::RunStarts() {
   // Components that start others (or add them) get them started in this same step.
   for (int round = 0; round < 100 && !startQueue_.empty(); round++) {
-    std::vector<Component*> queue;
-    queue.swap(startQueue_);
-    for (Component* c : queue) {
-      c->startQueued_ = false;
-      if (c->destroyed_ || c->started_ || !c->enabledCalled_) continue;
+    startRunning_.swap(startQueue_);
+    // Taken off the queue first, so that destroying one of them does not touch startQueue_.
+    for (Component* c : startRunning_) {
+      if (c != nullptr) c->startQueued_ = false;
+    }
+    for (Component* c : startRunning_) {
+      if (c == nullptr || c->destroyed_ || c->started_ || !c->enabledCalled_) continue;
       c->started_ = true;
       SafeCall(*c, "OnSceneStart", [c] { c->OnSceneStart(); });
     }
+    startRunning_.clear();
   }
 }
 
@@ -209,7 +212,7 @@ void Engine::Unregister(Component& component) {
     frameListHoles_ = true;
   }
   if (component.startQueued_) {
-    std::erase(startQueue_, &component);
+    startQueue_[static_cast<size_t>(component.startSlot_)] = nullptr;
     component.startQueued_ = false;
   }
 }
@@ -217,6 +220,7 @@ void Engine::Unregister(Component& component) {
 void Engine::QueueStart(Component& component) {
   if (component.startQueued_ || component.started_) return;
   component.startQueued_ = true;
+  component.startSlot_ = static_cast<int32_t>(startQueue_.size());
   startQueue_.push_back(&component);
 }
 

@@ -128,7 +128,8 @@ class Engine {
   std::vector<Component*> allComponents_;
   bool frameListHoles_ = false;
   bool allComponentsHoles_ = false;
-  std::vector<Component*> startQueue_;
+  std::vector<Component*> startQueue_;  // a destroyed component leaves a null
+  std::vector<Component*> startRunning_;
   struct DelayedDestroy {
     Ref<SceneObject> object;
     double due;

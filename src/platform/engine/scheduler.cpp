@@ -156,10 +156,10 @@ void Scheduler::RunDue() {
   }
 
   if (waits_.empty()) return;
-  std::vector<Wait> waiting = std::move(waits_);
-  waits_.clear();
-  std::vector<Wait> kept;
-  for (Wait& wait : waiting) {
+  // The three lists trade their buffers, so a running frame allocates nothing here.
+  waiting_.swap(waits_);
+  kept_.clear();
+  for (Wait& wait : waiting_) {
     if (wait.record->stopped) continue;
     bool ready = false;
     try {
@@ -171,19 +171,22 @@ void Scheduler::RunDue() {
     if (ready) {
       Resume(wait.record, wait.handle);
     } else {
-      kept.push_back(std::move(wait));
+      kept_.push_back(std::move(wait));
     }
   }
-  kept.insert(kept.end(), std::make_move_iterator(waits_.begin()),
-              std::make_move_iterator(waits_.end()));
-  waits_ = std::move(kept);
+  waiting_.clear();
+  // Waits begun by the resumed tasks come after the ones that kept waiting.
+  kept_.insert(kept_.end(), std::make_move_iterator(waits_.begin()),
+               std::make_move_iterator(waits_.end()));
+  waits_.clear();
+  waits_.swap(kept_);
 }
 
 void Scheduler::RunEndOfFrame() {
   if (endOfFrame_.empty()) return;
-  std::vector<Wait> waiting = std::move(endOfFrame_);
-  endOfFrame_.clear();
-  for (Wait& wait : waiting) Resume(wait.record, wait.handle);
+  endWaiting_.swap(endOfFrame_);
+  for (Wait& wait : endWaiting_) Resume(wait.record, wait.handle);
+  endWaiting_.clear();
 }
 
 // The awaitables.

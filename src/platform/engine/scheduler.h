@@ -83,6 +83,7 @@ class Scheduler {
   Engine& engine_;
   std::vector<Wait> waits_;
   std::vector<Wait> endOfFrame_;
+  std::vector<Wait> waiting_, kept_, endWaiting_;  // spare buffers of the two lists
   std::vector<std::unique_ptr<InvokeEntry>> invokes_;
   std::vector<std::shared_ptr<TaskRecord>> runningStack_;
 };

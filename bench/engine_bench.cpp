@@ -1,0 +1,246 @@
+// Cost of the engine's hot paths: a frame over many components, raising an event, resuming a
+// task, and the memory a scene object takes.
+//
+// Heap use is counted by replacing the global allocation functions for this binary: the
+// counters report allocations per frame (the aim is none once running) and bytes per object.
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/component.h"
+#include "platform/engine/delegate.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/event.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/task.h"
+#include "platform/prefs/memory_store.h"
+
+namespace {
+
+std::atomic<int64_t> allocations{0};
+std::atomic<int64_t> liveBytes{0};
+
+// Each block carries its size in front, so a delete can take it off the live count.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+void* CountedAlloc(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  liveBytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  if (block == nullptr) throw std::bad_alloc();
+  *reinterpret_cast<std::size_t*>(block) = size;
+  return block + kHeader;
+}
+
+void CountedFree(void* pointer) noexcept {
+  if (pointer == nullptr) return;
+  auto* block = static_cast<unsigned char*>(pointer) - kHeader;
+  liveBytes.fetch_sub(static_cast<int64_t>(*reinterpret_cast<std::size_t*>(block)),
+                      std::memory_order_relaxed);
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return CountedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+  return CountedAlloc(size);
+}
+void operator delete(void* pointer) noexcept {
+  CountedFree(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  CountedFree(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+  CountedFree(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+  CountedFree(pointer);
+}
+
+namespace minihub {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+class Counter : public Component {
+ public:
+  void OnFrame() override { ++count; }
+  int64_t count = 0;
+};
+
+class Idle : public Component {
+ public:
+  int32_t value = 0;
+};
+
+class Small : public Component {
+ public:
+  float a = 0, b = 0;
+  int32_t c = 0;
+};
+
+struct BenchEngine {
+  MemoryStore store;
+  Engine engine{Options(store)};
+
+  static EngineOptions Options(MemoryStore& store) {
+    EngineOptions options;
+    options.store = &store;
+    options.workerThreads = 1;
+    return options;
+  }
+
+  void Build(SceneBuilder builder) {
+    engine.scenes().Register("bench", std::move(builder));
+    engine.scenes().LoadScene("bench");
+    engine.Step(kFrame);  // scene starts and first-frame work are done
+  }
+};
+
+// Steps frames and reports the time per component and the allocations per frame.
+void RunFrames(benchmark::State& state, BenchEngine& bench, int components) {
+  const int64_t before = allocations.load();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    bench.engine.Step(kFrame);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(frames) * components,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Frame_1000Components(benchmark::State& state) {
+  BenchEngine bench;
+  bench.Build([](Scene& scene) {
+    for (int i = 0; i < 1000; ++i)
+      scene.CreateObject("o" + std::to_string(i)).AddComponent<Counter>();
+  });
+  RunFrames(state, bench, 1000);
+}
+BENCHMARK(BM_Frame_1000Components);
+
+// Components without OnFrame are never visited: this frame should cost what an empty one does.
+void BM_Frame_1000ComponentsWithoutOnFrame(benchmark::State& state) {
+  BenchEngine bench;
+  bench.Build([](Scene& scene) {
+    for (int i = 0; i < 1000; ++i) scene.CreateObject("o" + std::to_string(i)).AddComponent<Idle>();
+  });
+  RunFrames(state, bench, 1000);
+}
+BENCHMARK(BM_Frame_1000ComponentsWithoutOnFrame);
+
+void BM_Frame_Empty(benchmark::State& state) {
+  BenchEngine bench;
+  bench.Build([](Scene&) {});
+  RunFrames(state, bench, 1);
+}
+BENCHMARK(BM_Frame_Empty);
+
+class Listener : public Component {
+ public:
+  void Handle(int value) { sum += value; }
+  int64_t sum = 0;
+};
+
+void BM_Event_Raise10(benchmark::State& state) {
+  BenchEngine bench;
+  Event<int> event;
+  bench.Build([&event](Scene& scene) {
+    for (int i = 0; i < 10; ++i) {
+      auto& listener = scene.CreateObject("l" + std::to_string(i)).AddComponent<Listener>();
+      event.Subscribe(Delegate<void(int)>::Of<&Listener::Handle>(listener));
+    }
+  });
+  for (auto _ : state) event.Raise(1);
+}
+BENCHMARK(BM_Event_Raise10);
+
+class Looper : public Component {
+ public:
+  void OnCreated() override { StartTask(Loop()); }
+  Task Loop() {
+    for (;;) {
+      ++turns;
+      co_await NextFrame{};
+    }
+  }
+  int64_t turns = 0;
+};
+
+// 1,000 tasks each resumed once a frame; the figure is per resume.
+void BM_Task_Resume(benchmark::State& state) {
+  BenchEngine bench;
+  bench.Build([](Scene& scene) {
+    for (int i = 0; i < 1000; ++i)
+      scene.CreateObject("t" + std::to_string(i)).AddComponent<Looper>();
+  });
+  const int64_t before = allocations.load();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    bench.engine.Step(kFrame);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+  state.counters["ns_per_resume"] =
+      benchmark::Counter(static_cast<double>(frames) * 1000,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Task_Resume);
+
+// Bytes of heap per scene object carrying three small components (name included).
+void BM_Memory_ObjectWithThreeComponents(benchmark::State& state) {
+  constexpr int kObjects = 10'000;
+  for (auto _ : state) {
+    BenchEngine bench;
+    bench.Build([](Scene&) {});
+    const int64_t before = liveBytes.load();
+    for (int i = 0; i < kObjects; ++i) {
+      SceneObject& object = CreateObject("Object" + std::to_string(i));
+      object.AddComponent<Small>();
+      object.AddComponent<Small>();
+      object.AddComponent<Small>();
+    }
+    state.counters["bytes_per_object"] = static_cast<double>(liveBytes.load() - before) / kObjects;
+  }
+}
+BENCHMARK(BM_Memory_ObjectWithThreeComponents)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A scene of 10,000 objects built and destroyed: the heap must return to where it was.
+void BM_Scene_10000Objects_BuildAndDestroy(benchmark::State& state) {
+  int64_t leaked = 0;
+  for (auto _ : state) {
+    const int64_t before = liveBytes.load();
+    {
+      BenchEngine bench;
+      bench.Build([](Scene& scene) {
+        for (int i = 0; i < 10'000; ++i) {
+          SceneObject& object = scene.CreateObject("Object" + std::to_string(i));
+          object.AddComponent<Small>();
+          object.AddComponent<Counter>();
+        }
+      });
+      bench.engine.scenes().Register("empty", [](Scene&) {});
+      bench.engine.scenes().LoadScene("empty");
+      bench.engine.Step(kFrame);
+    }
+    leaked += liveBytes.load() - before;
+  }
+  state.counters["leaked_bytes"] = static_cast<double>(leaked);
+}
+BENCHMARK(BM_Scene_10000Objects_BuildAndDestroy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace minihub
