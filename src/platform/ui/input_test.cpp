@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -198,6 +199,35 @@ TEST_F(InputTest, ARestartStartsWithNoFingersDown) {
   EXPECT_EQ(input().touchCount(), 1);
   Restart();
   EXPECT_EQ(input().touchCount(), 0);
+}
+
+TEST_F(InputTest, SessionCommandsTapPressAndRelease) {
+  BuildScene([](Scene& scene) {
+    Place(scene, "Left", 0, 0, 0);
+    Place(scene, "Right", 300, 0, 0);
+  });
+  for (const char* name : {"tap", "press", "release"})
+    ASSERT_NE(SessionCommands::Instance().Find(name), nullptr) << name;
+  auto run = [&](const char* name, std::vector<std::string> args) {
+    SessionCommands::Instance().Find(name)->run(engine(), args);
+    Frames(1);
+  };
+  run("tap", {"Left"});
+  run("tap", {"300", "0"});
+  run("press", {"Left"});
+  EXPECT_EQ(input().touchCount(), 1);
+  run("release", {"all"});
+  EXPECT_THAT(calls, ElementsAre("Left.OnClick", "Right.OnClick", "Left.down", "Left.up"));
+  struct Bad {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Bad bad[] = {{"tap", {}},          {"tap", {"Nowhere"}},
+                     {"tap", {"1", "x"}},  {"press", {"a", "b", "c"}},
+                     {"release", {"one"}}, {"release", {}}};
+  for (const Bad& b : bad)
+    EXPECT_THROW(SessionCommands::Instance().Find(b.name)->run(engine(), b.args), SessionError)
+        << b.name;
 }
 
 }  // namespace
