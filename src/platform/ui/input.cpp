@@ -12,11 +12,18 @@ namespace minihub {
 
 namespace {
 
-// Every widget of the running scenes in hierarchy order (roots in order, depth first).
-void CollectWidgets(SceneObject& object, std::vector<Widget*>& out) {
+// Keeps the topmost widget that holds point, walking the hierarchy in drawing order (roots in
+// order, depth first) with each object's world position passed down instead of recomputed.
+void FindTop(const SceneObject& object, Vector3 parentAt, Vector2 point, Widget*& top) {
   if (!object.activeInHierarchy()) return;
-  for (Widget* widget : object.GetComponents<Widget>()) out.push_back(widget);
-  for (SceneObject* child : object.children()) CollectWidgets(*child, out);
+  Vector3 at = parentAt + object.transform().localPosition;
+  for (const auto& component : object.components()) {
+    auto* widget = dynamic_cast<Widget*>(component.get());
+    if (widget == nullptr || !widget->isActiveAndEnabled() || !widget->colliderEnabled) continue;
+    if (top != nullptr && widget->depth < top->depth) continue;
+    if (widget->RectAt(at).Contains(point)) top = widget;
+  }
+  for (const SceneObject* child : object.children()) FindTop(*child, at, point, top);
 }
 
 bool Tappable(const SceneObject& object) {
@@ -42,11 +49,9 @@ Input& Input::Of(Engine& engine) {
 }
 
 Widget* Input::WidgetAt(Vector2 point) const {
-  std::vector<Widget*> widgets;
-  for (SceneObject* root : Engine::Current().scenes().AllRoots()) CollectWidgets(*root, widgets);
   Widget* top = nullptr;
-  for (Widget* widget : widgets)
-    if (widget->HitTest(point) && (top == nullptr || widget->depth >= top->depth)) top = widget;
+  for (const SceneObject* root : Engine::Current().scenes().AllRoots())
+    FindTop(*root, Vector3{}, point, top);
   return top;
 }
 
