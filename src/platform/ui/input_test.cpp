@@ -27,6 +27,7 @@ class Clicks : public Component {
   void Second() { calls.push_back(tag + ".Second"); }
   void Throw() { throw std::runtime_error("boom"); }
   void DestroySelf() { Destroy(object()); }
+  void TurnColliderOff() { object().GetComponent<Button>()->colliderEnabled = false; }
 };
 
 // A widget of `size` centred at (x, y) with a collider, and a recorder.
@@ -110,6 +111,21 @@ TEST_F(InputTest, ATapThatDestroysItsObjectEndsItsHandlers) {
   Tap(Object("B"));
   EXPECT_THAT(calls, ElementsAre("self.OnClick"));
   EXPECT_EQ(engine().scenes().FindObject("B"), nullptr);
+}
+
+TEST_F(InputTest, AButtonThatTurnsItsColliderOffIsNotTappedTwiceInOneFrame) {
+  BuildScene([](Scene& scene) {
+    SceneObject& o = Place(scene, "Restore", 0, 0, 0);
+    auto& self = *o.GetComponent<Clicks>();
+    o.AddComponent<Button>([&](Button& b) {
+      b.clickList = {Delegate<void()>::Of<&Clicks::First>(self),
+                     Delegate<void()>::Of<&Clicks::TurnColliderOff>(self)};
+    });
+  });
+  input().Tap(Object("Restore"));
+  input().TapAt({0, 0});
+  Frames(1);
+  EXPECT_THAT(calls, ElementsAre("Restore.OnClick", "Restore.First"));
 }
 
 TEST_F(InputTest, TapAtHitsTheTopmostActiveWidgetWithAColliderThere) {

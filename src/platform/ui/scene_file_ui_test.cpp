@@ -30,8 +30,10 @@ MINIHUB_CLICKABLE(Popup, Close);
 class FancyPopup : public Popup {
  public:
   void Open() override { opened.push_back("FancyPopup.Open " + object().name()); }
+  void Close() { opened.push_back("FancyPopup.Close " + object().name()); }  // hides the base one
 };
 MINIHUB_REGISTER_COMPONENT(FancyPopup);
+MINIHUB_CLICKABLE(FancyPopup, Close);
 
 namespace {
 
@@ -77,7 +79,8 @@ TEST_F(UISceneFileTest, BuildsWidgetsAndBindsClickListsToRegisteredOperations) {
       {"name": "Open", "components": [{"type": "Button", "settings": {"clickList": [
         {"target": "Canvas/Shop", "method": "Open"},
         {"target": "Canvas/Plain", "component": "Popup", "method": "Open"},
-        {"target": "Canvas/Shop", "component": "FancyPopup", "method": "Close"}]}}]}]}]})");
+        {"target": "Canvas/Shop", "component": "FancyPopup", "method": "Close"},
+        {"target": "Canvas/Plain", "method": "Close"}]}}]}]}]})");
   ASSERT_THAT(log.Texts(LogLevel::Error), ::testing::IsEmpty());
   Label* coins = Get<Label>("Canvas/Coins");
   ASSERT_NE(coins, nullptr);
@@ -90,10 +93,11 @@ TEST_F(UISceneFileTest, BuildsWidgetsAndBindsClickListsToRegisteredOperations) {
   EXPECT_TRUE(Get<AlphaTween>("Canvas/Fade")->target == coins);
   Button* open = Get<Button>("Canvas/Open");
   EXPECT_TRUE(open->colliderEnabled);
-  EXPECT_EQ(open->clickList.size(), 3u);
+  EXPECT_EQ(open->clickList.size(), 4u);
 
   Tap(*engine().scenes().FindObject("Canvas/Open"));
-  EXPECT_THAT(opened, ElementsAre("FancyPopup.Open Shop", "Popup.Open Plain", "Popup.Close Shop"));
+  EXPECT_THAT(opened, ElementsAre("FancyPopup.Open Shop", "Popup.Open Plain",
+                                  "FancyPopup.Close Shop", "Popup.Close Plain"));
   EXPECT_EQ(ComponentRegistry::Instance().Describe(*open)["clickList"][0], "handler");
 }
 
