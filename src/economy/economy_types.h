@@ -11,6 +11,7 @@
 
 #include "platform/engine/fields.h"
 #include "platform/media/texture.h"
+#include "platform/media/video_clip.h"
 
 namespace minihub {
 
@@ -74,7 +75,7 @@ struct LockItemData {
   int32_t videosToUnlock = 5;
   int32_t lvlToUnlock = 5;
   SpriteRef itemIcon;
-  std::string videoClip;  // content path of the item's preview video
+  VideoClipRef videoClip;
 
   static void DescribeFields(FieldTable<LockItemData>& t) {
     t.Field("index", &LockItemData::index)
@@ -82,6 +83,7 @@ struct LockItemData {
         .Field("lockType", &LockItemData::lockType)
         .Field("videosToUnlock", &LockItemData::videosToUnlock)
         .Field("lvlToUnlock", &LockItemData::lvlToUnlock)
+        .Field("itemIcon", &LockItemData::itemIcon)
         .Field("videoClip", &LockItemData::videoClip);
   }
 };

@@ -38,6 +38,8 @@ void LockItem::DescribeFields(FieldTable<LockItem>& t) {
       .Field("priceLabel", &LockItem::priceLabel)
       .Field("price", &LockItem::price)
       .Field("iconTypeLock", &LockItem::iconTypeLock)
+      .Field("iconType_Simple", &LockItem::iconType_Simple)
+      .Field("iconType_Lock", &LockItem::iconType_Lock)
       .Field("categoryName", &LockItem::categoryName)
       .Field("prefabPrefix", &LockItem::prefabPrefix)
       .Field("startCountAds", &LockItem::startCountAds)

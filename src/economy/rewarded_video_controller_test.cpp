@@ -7,6 +7,7 @@
 
 #include "ads/ads_manager.h"
 #include "economy/economy_fixture.h"
+#include "platform/media/audio_mixer.h"
 
 namespace minihub {
 namespace {
@@ -16,6 +17,20 @@ using ::testing::IsEmpty;
 
 class RewardedVideoControllerTest : public EconomyTest {
  protected:
+  // The controller's clips, named after themselves.
+  static void WithSounds(RewardedVideoController& c) {
+    c.successSound = MakeAudioClip("success", 0.5f);
+    c.denySound = MakeAudioClip("deny", 0.5f);
+    c.addRewardSound = MakeAudioClip("add_reward", 0.5f);
+    c.spentMoneySound = MakeAudioClip("spent_money", 0.5f);
+    c.openWindowSound = MakeAudioClip("open_window", 0.5f);
+  }
+  std::vector<std::string> Played() {
+    std::vector<std::string> clips;
+    for (const PlayedSound& s : AudioMixer::Current().headless().played()) clips.push_back(s.clip);
+    return clips;
+  }
+
   std::vector<int32_t> changes;
   void RecordChanges() {
     static const char key = 0;
@@ -84,13 +99,14 @@ TEST_F(RewardedVideoControllerTest, FirstRunBalance) {
     bool stored;  // a balance of 0 is already stored
     int32_t balance;
     std::vector<int32_t> changes;
+    std::vector<std::string> sounds;
   };
   const Case cases[] = {
-      {true, false, false, 250, {250}},
-      {false, true, false, 100000, {100000}},
-      {true, true, false, 100000, {100000}},  // the debug grant writes the key first
-      {true, false, true, 0, {}},             // second run: the key exists
-      {false, false, false, 0, {}},
+      {true, false, false, 250, {250}, {}},
+      {false, true, false, 100000, {100000}, {"add_reward"}},
+      {true, true, false, 100000, {100000}, {"add_reward"}},  // the grant writes the key first
+      {true, false, true, 0, {}, {}},                         // second run: the key exists
+      {false, false, false, 0, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.useCustomCurrency << c.debug << c.stored);
@@ -99,6 +115,7 @@ TEST_F(RewardedVideoControllerTest, FirstRunBalance) {
     changes.clear();
     RecordChanges();
     Build({}, [&](RewardedVideoController& rvc) {
+      WithSounds(rvc);
       rvc.useCustomCurrency = c.useCustomCurrency;
       rvc.debug = c.debug;
       rvc.currency = 250;
@@ -109,6 +126,7 @@ TEST_F(RewardedVideoControllerTest, FirstRunBalance) {
     EXPECT_EQ(store.GetInt("shopcurrency"), c.balance);
     EXPECT_EQ(changes, c.changes);
     EXPECT_EQ(label("Canvas/Coins").text, std::to_string(c.balance));
+    EXPECT_EQ(Played(), c.sounds);
   }
 }
 
@@ -122,7 +140,7 @@ TEST_F(RewardedVideoControllerTest, StoredBalanceIsReadAtCreation) {
 
 TEST_F(RewardedVideoControllerTest, AddCurrencyRaisesFirstStoresAndReturnsTheValue) {
   store.SetInt("shopcurrency", 1000);
-  Build({});
+  Build({}, WithSounds);
   RecordChanges();
   int32_t balanceSeenByHandler = -1;
   static const char key = 0;
@@ -134,6 +152,9 @@ TEST_F(RewardedVideoControllerTest, AddCurrencyRaisesFirstStoresAndReturnsTheVal
   EXPECT_EQ(rvc().currency, 700);
   EXPECT_EQ(store.GetInt("shopcurrency"), 700);
   EXPECT_FLOAT_EQ(rvc().currencyUpdateSpeed, 300);
+  EXPECT_THAT(Played(), ElementsAre("spent_money"));
+  rvc().AddCurrency(0, true, false);
+  EXPECT_THAT(Played(), ElementsAre("spent_money", "add_reward"));
   // Callers test with CanBuy; AddCurrency itself lets the balance go negative.
   EXPECT_TRUE(rvc().CanBuy(700));
   EXPECT_FALSE(rvc().CanBuy(701));
@@ -308,13 +329,15 @@ TEST_F(RewardedVideoControllerTest, SetLockItemShowsPricesAndMultipliers) {
 
 TEST_F(RewardedVideoControllerTest, ShopDialogConfirmationBuysOrDenies) {
   store.SetInt("shopcurrency", 150);
-  Build({{{.type = TypeOfLock::Shop, .price = 100}, {.type = TypeOfLock::Shop, .price = 200}}});
+  Build({{{.type = TypeOfLock::Shop, .price = 100}, {.type = TypeOfLock::Shop, .price = 200}}},
+        WithSounds);
   Frames(1);
   item("0_1").ShowLockDialog();
   EXPECT_TRUE(object("Canvas/NoMoneyDialog").activeSelf());
   rvc().ShopLockDialogYes();
   EXPECT_EQ(rvc().currency, 150);
   EXPECT_TRUE(object("Canvas/NoMoneyDialog").activeSelf());
+  EXPECT_THAT(Played(), ElementsAre("open_window", "deny"));
 
   rvc().CloseShopLockDialog();
   item("0_0").ShowLockDialog();
@@ -325,6 +348,8 @@ TEST_F(RewardedVideoControllerTest, ShopDialogConfirmationBuysOrDenies) {
   EXPECT_EQ(rvc().currency, 50);
   EXPECT_TRUE(item("0_0").available);
   EXPECT_EQ(rvc().videoRewardAmount, 2000);
+  EXPECT_THAT(Played(),
+              ElementsAre("open_window", "deny", "open_window", "spent_money", "success"));
   // A second confirmation in the same frame charges nothing.
   rvc().ShopLockDialogYes();
   EXPECT_EQ(rvc().currency, 50);
@@ -347,6 +372,26 @@ TEST_F(RewardedVideoControllerTest, CategoryNameOfAnItemIsTheLastListingCategory
   rvc().lockItems[1].listItems.push_back(rvc().lockItems[0].listItems[0]);
   EXPECT_EQ(rvc().GetLockItemCategoryName(&item("0_0")), "category1");
   EXPECT_EQ(rvc().GetLockItemCategoryName(nullptr), "NoNameCategory");
+}
+
+}  // namespace
+}  // namespace minihub
+
+namespace minihub {
+namespace {
+
+TEST_F(RewardedVideoControllerTest, SoundsPlayOnTheControllersOwnSourceWithoutStoppingOthers) {
+  Build({}, WithSounds);
+  AudioSource* source = rvc().aSource.get();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(&source->object(), &rvc().object());
+  EXPECT_EQ(source->spatialBlend, 0);
+  rvc().PlayDeny();
+  rvc().PlaySuccess();
+  EXPECT_EQ(AudioMixer::Current().NowPlaying().size(), 2u);
+  rvc().denySound = nullptr;
+  rvc().PlayDeny();
+  EXPECT_THAT(Played(), ElementsAre("deny", "success"));
 }
 
 }  // namespace
