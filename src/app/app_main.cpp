@@ -29,7 +29,11 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
   } else if (!options.script && io.inIsTerminal) {
     interactive = true;
   } else if (!options.script) {
-    scriptPath = Content(options.contentDir).demoSession();
+    Content content(options.contentDir);
+    scriptPath = content.demoSession();
+    // The demo session is made for the demo scene.
+    if (options.scene.empty() && std::filesystem::exists(content.scenesDir() / "demo.json"))
+      options.scene = "demo";
   }
   if (!scriptPath.empty()) {
     file.open(scriptPath);

@@ -6,6 +6,7 @@
 #include "app/state_text.h"
 #include "platform/engine/text.h"
 #include "platform/session/session_commands.h"
+#include "platform/ui/input.h"
 
 namespace minihub {
 namespace {
@@ -28,6 +29,13 @@ double NonNegativeNumber(const std::string& text, const char* what) {
   if (!value || !std::isfinite(*value) || *value < 0)
     throw SessionError(std::string(what) + " must be a number of 0 or more, not \"" + text + "\"");
   return *value;
+}
+
+Vector2 PointArgs(const std::string& x, const std::string& y) {
+  std::optional<float> px = ParseFloat(x), py = ParseFloat(y);
+  if (!px || !py || !std::isfinite(*px) || !std::isfinite(*py))
+    throw SessionError("expected a point as two numbers, not \"" + x + " " + y + "\"");
+  return {*px, *py};
 }
 
 }  // namespace
@@ -65,6 +73,33 @@ MINIHUB_SESSION_COMMAND(clock, "clock [+SECONDS|-SECONDS|set ISO-8601]",
     throw SessionError("expected +SECONDS, -SECONDS or set ISO-8601");
   }
   runner.Print("clock: " + LocalTimeText(runner.clock()));
+}
+
+MINIHUB_SESSION_COMMAND_AS(TapAt, "tap-at", "tap-at X Y",
+                           "taps the topmost widget at a screen point (next frame)") {
+  ExpectArgs(args, 2);
+  Vector2 point = PointArgs(args[0], args[1]);
+  Input& input = Input::Of(engine);
+  SceneObject* hit = input.ObjectAt(point);
+  TheRunner().Print("tap " + args[0] + " " + args[1] + ": " +
+                    (hit != nullptr ? hit->Path() : std::string("nothing")));
+  input.TapAt(point);
+}
+
+MINIHUB_SESSION_COMMAND(touch, "touch down [X Y] | touch up",
+                        "puts a finger on the screen (off every widget by default) or lifts all") {
+  Runner& runner = TheRunner();
+  Input& input = Input::Of(engine);
+  if (args.size() == 1 && args[0] == "up") {
+    input.ReleaseAll();
+    runner.Print("all fingers up");
+    return;
+  }
+  if (args.empty() || args[0] != "down" || (args.size() != 1 && args.size() != 3))
+    throw SessionError("expected down [X Y] or up");
+  // Far outside the screen, so the finger is on no widget.
+  Vector2 point = args.size() == 3 ? PointArgs(args[1], args[2]) : Vector2{-1e6f, -1e6f};
+  runner.Print("finger " + IntText(input.PressAt(point)) + " down");
 }
 
 MINIHUB_SESSION_COMMAND(timescale, "timescale X", "sets the game's time scale (0 stops it)") {

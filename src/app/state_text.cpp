@@ -11,8 +11,28 @@ std::string Quoted(const std::string& text) {
   return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Settings as a scene file would hold them, with numbers in the app's own forms.
 std::string JsonText(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  switch (value.type()) {
+    case Json::value_t::number_float:
+      return FloatText(value.get<float>());
+    case Json::value_t::array: {
+      std::string text = "[";
+      for (size_t i = 0; i < value.size(); i++) text += (i ? ", " : "") + JsonText(value[i]);
+      return text + "]";
+    }
+    case Json::value_t::object: {
+      std::string text = "{";
+      bool first = true;
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        text += (first ? "" : ", ") + Quoted(it.key()) + ": " + JsonText(it.value());
+        first = false;
+      }
+      return text + "}";
+    }
+    default:
+      return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
 }
 
 // A component's own text (a label's, a button caption's): its "text" setting when it has one.
