@@ -118,8 +118,8 @@ void RunFrames(benchmark::State& state, BenchEngine& bench, int units,
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(frames) * components,
+  state.counters[perUnit] =
+      benchmark::Counter(static_cast<double>(frames) * units,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
