@@ -114,12 +114,14 @@ TEST_F(EngineCoreTest, DisabledComponentGetsNoFramesAndNoDisable) {
 // Destroys a target object from inside its own frame callback.
 class SelfDestroyer : public Component {
  public:
-  SceneObject* target = nullptr;
+  Ref<SceneObject> target;
   void OnFrame() override {
     calls.push_back("destroyer.OnFrame");
-    Destroy(*target);
+    SceneObject* object = target.get();
+    if (object == nullptr) return;
+    Destroy(*object);
     // The object is no longer live, but its memory holds until the end of the frame.
-    calls.push_back(target->name() + (target->IsLive() ? " live" : " gone"));
+    calls.push_back(object->name() + (object->IsLive() ? " live" : " gone"));
   }
 };
 
@@ -128,7 +130,7 @@ TEST_F(EngineCoreTest, DestructionDuringACallbackIsSafeAndStopsCallbacks) {
   BuildScene([&](Scene& scene) {
     SceneObject& v = scene.CreateObject("Victim");
     victim = v;
-    scene.CreateObject("D").AddComponent<SelfDestroyer>([&](SelfDestroyer& d) { d.target = &v; });
+    scene.CreateObject("D").AddComponent<SelfDestroyer>([&](SelfDestroyer& d) { d.target = v; });
     AddRecorder(v, "v");
     AddRecorder(scene.CreateObject("Child", &v), "child");
   });

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/ui/input.h"
+
 namespace minihub {
 
 EngineTest::EngineTest()
@@ -28,6 +30,16 @@ void EngineTest::StartEngine() {
 void EngineTest::BuildScene(const SceneBuilder& builder, const std::string& name) {
   engine_->scenes().Register(name, builder);
   engine_->scenes().LoadScene(name);
+}
+
+void EngineTest::Tap(SceneObject& object) {
+  Input::Of(*engine_).Tap(object);
+  Frames(1);
+}
+
+void EngineTest::TapAt(Vector2 point) {
+  Input::Of(*engine_).TapAt(point);
+  Frames(1);
 }
 
 void EngineTest::Restart() {

@@ -18,6 +18,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 #include "platform/prefs/memory_store.h"
 
 namespace minihub {
@@ -32,6 +33,9 @@ class EngineTest : public ::testing::Test {
   void BuildScene(const SceneBuilder& builder, const std::string& name = "test");
   void Frames(int count = 1, double dt = 1.0 / 60) { engine_->StepFrames(count, dt); }
   void Seconds(double seconds, double dt = 1.0 / 60) { engine_->StepSeconds(seconds, dt); }
+  // Taps the object (or the topmost widget at point) and runs the frame that delivers the tap.
+  void Tap(SceneObject& object);
+  void TapAt(Vector2 point);
   // Ends this process and starts a new one on the same store (and clock).
   void Restart();
 

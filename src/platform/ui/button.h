@@ -1,0 +1,48 @@
+// Button: the touch target of a control, with the list of handlers a tap runs.
+//
+//   button.clickList.push_back(Delegate<void()>::Of<&PupupWindow::OpenWindow>(popup));
+//   button.colliderEnabled = false;        // cannot be tapped again (see Input)
+//   button.SetNormalSprite(spriteOff);     // the sprite shown while not pressed
+//
+// Its rectangle is its collider: a button starts with the collider on. A tap on the button's
+// object (Input::Tap) runs the OnClick hooks of the object's components in order; the button's
+// own OnClick runs its click list, in order, while the button is enabled and its collider on.
+// A handler that throws is logged and the rest run. A button whose collider is off makes its
+// whole object untappable.
+//
+// In a scene file the click list names operations registered with MINIHUB_CLICKABLE:
+//   "clickList": [{"target": "Canvas/Item", "component": "LockItemSimple",
+//                  "method": "ShowLockDialog"}]
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/delegate.h"
+#include "platform/media/texture.h"
+#include "platform/ui/clickable.h"
+#include "platform/ui/widget.h"
+
+namespace minihub {
+
+class Button : public Widget {
+ public:
+  Button() { colliderEnabled = true; }
+
+  std::vector<Delegate<void()>> clickList;
+  SpriteRef normalSprite;
+
+  // Sets normalSprite and shows it on the Image of the button's object, when there is one.
+  void SetNormalSprite(SpriteRef sprite);
+  // Runs the click list as it is now, in order, each handler contained.
+  void RunClickList();
+
+  void OnClick() override;
+
+  static void DescribeFields(FieldTable<Button>& t) {
+    t.Inherit<Widget>()
+        .Field("normalSprite", &Button::normalSprite)
+        .Field("clickList", &Button::clickList);
+  }
+};
+
+}  // namespace minihub
