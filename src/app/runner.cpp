@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/content.h"
+#include "platform/engine/text.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/session/session_commands.h"
@@ -16,14 +17,6 @@ namespace minihub {
 namespace {
 
 Runner* current = nullptr;
-
-std::string_view Trim(std::string_view text) {
-  const char* space = " \t\r\n";
-  size_t first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
