@@ -40,6 +40,7 @@
 
 namespace minihub {
 
+class AssetDatabase;
 class KeyValueStore;
 
 struct EngineOptions {
@@ -82,6 +83,8 @@ class Engine {
   WorkerPool& workers() { return *workers_; }
   Scheduler& scheduler() { return *scheduler_; }
   const std::filesystem::path& contentDir() const { return contentDir_; }
+  // Sprites, clips and data assets of contentDir().
+  AssetDatabase& assets() { return *assets_; }
 
   // Runs work on the frame thread at step 0 of the next frame. Safe from any thread.
   void Post(std::function<void()> work);
@@ -118,6 +121,7 @@ class Engine {
   std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<AssetDatabase> assets_;
 
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;

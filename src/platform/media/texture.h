@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/fields.h"
 #include "platform/engine/math.h"
 
 namespace minihub {
@@ -26,6 +27,14 @@ class Texture {
   virtual std::string name() const = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
+};
+
+// In scene and data files a sprite is its content path ("sprites/coin.png") or null; it is
+// loaded through the running Engine's asset database.
+template <>
+struct FieldCodec<SpriteRef> {
+  static void Read(const Json& j, SpriteRef& out, FieldContext& c);
+  static Json Write(const SpriteRef& v);
 };
 
 }  // namespace minihub

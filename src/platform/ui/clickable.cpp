@@ -15,10 +15,15 @@ void ClickableMethods::Add(Entry entry) {
 
 std::optional<Delegate<void()>> ClickableMethods::Bind(Component& component,
                                                        std::string_view method) const {
-  for (const Entry& entry : entries_) {
-    if (entry.method != method) continue;
-    if (auto bound = entry.bind(component)) return bound;
-  }
+  // The registration for the component's own type first: a derived class may hide a base
+  // operation of the same name.
+  const std::string ownType = component.TypeName();
+  for (const Entry& entry : entries_)
+    if (entry.method == method && entry.typeName == ownType)
+      if (auto bound = entry.bind(component)) return bound;
+  for (const Entry& entry : entries_)
+    if (entry.method == method)
+      if (auto bound = entry.bind(component)) return bound;
   return std::nullopt;
 }
 

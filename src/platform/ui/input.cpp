@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/text.h"
+#include "platform/session/session_commands.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widget.h"
 
@@ -10,11 +12,18 @@ namespace minihub {
 
 namespace {
 
-// Every widget of the running scenes in hierarchy order (roots in order, depth first).
-void CollectWidgets(SceneObject& object, std::vector<Widget*>& out) {
+// Keeps the topmost widget that holds point, walking the hierarchy in drawing order (roots in
+// order, depth first) with each object's world position passed down instead of recomputed.
+void FindTop(const SceneObject& object, Vector3 parentAt, Vector2 point, Widget*& top) {
   if (!object.activeInHierarchy()) return;
-  for (Widget* widget : object.GetComponents<Widget>()) out.push_back(widget);
-  for (SceneObject* child : object.children()) CollectWidgets(*child, out);
+  Vector3 at = parentAt + object.transform().localPosition;
+  for (const auto& component : object.components()) {
+    auto* widget = dynamic_cast<Widget*>(component.get());
+    if (widget == nullptr || !widget->isActiveAndEnabled() || !widget->colliderEnabled) continue;
+    if (top != nullptr && widget->depth < top->depth) continue;
+    if (widget->RectAt(at).Contains(point)) top = widget;
+  }
+  for (const SceneObject* child : object.children()) FindTop(*child, at, point, top);
 }
 
 bool Tappable(const SceneObject& object) {
@@ -40,11 +49,9 @@ Input& Input::Of(Engine& engine) {
 }
 
 Widget* Input::WidgetAt(Vector2 point) const {
-  std::vector<Widget*> widgets;
-  for (SceneObject* root : Engine::Current().scenes().AllRoots()) CollectWidgets(*root, widgets);
   Widget* top = nullptr;
-  for (Widget* widget : widgets)
-    if (widget->HitTest(point) && (top == nullptr || widget->depth >= top->depth)) top = widget;
+  for (const SceneObject* root : Engine::Current().scenes().AllRoots())
+    FindTop(*root, Vector3{}, point, top);
   return top;
 }
 
@@ -135,6 +142,69 @@ bool Input::IsPointerOverUI() const {
   for (const auto& [id, finger] : fingers_)
     if (latest == nullptr || finger.order > latest->order) latest = &finger;
   return latest != nullptr && latest->overUI;
+}
+
+// Session runner commands that act as the player's fingers. They live here so that every
+// program that has Input has them.
+namespace {
+
+SceneObject& ObjectArg(Engine& engine, const std::string& path) {
+  SceneObject* object = engine.scenes().FindObject(path);
+  if (object == nullptr) throw SessionError("no object \"" + path + "\"");
+  return *object;
+}
+
+Vector2 PointArgs(const std::vector<std::string>& args) {
+  auto x = ParseFloat(args[0]);
+  auto y = ParseFloat(args[1]);
+  if (!x || !y) throw SessionError("expected a point as two numbers");
+  return {*x, *y};
+}
+
+void CheckTarget(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) throw SessionError("expected an object path or a point");
+}
+
+}  // namespace
+
+MINIHUB_SESSION_COMMAND(tap, "tap <object path> | tap <x> <y>",
+                        "taps an object, or the topmost widget at a screen point") {
+  CheckTarget(args);
+  Input& input = Input::Of(engine);
+  if (args.size() == 2) {
+    Vector2 point = PointArgs(args);
+    SceneObject* hit = input.ObjectAt(point);
+    Transcript::Print("tap " + args[0] + " " + args[1] + ": " +
+                      (hit != nullptr ? hit->Path() : std::string("nothing")));
+    input.TapAt(point);
+  } else {
+    SceneObject& object = ObjectArg(engine, args[0]);
+    Transcript::Print("tap " + object.Path());
+    input.Tap(object);
+  }
+}
+
+MINIHUB_SESSION_COMMAND(press, "press <object path> | press <x> <y>",
+                        "puts a finger down; prints the finger for release") {
+  CheckTarget(args);
+  Input& input = Input::Of(engine);
+  int32_t finger =
+      args.size() == 2 ? input.PressAt(PointArgs(args)) : input.Press(ObjectArg(engine, args[0]));
+  Transcript::Print("finger " + IntText(finger) + " down");
+}
+
+MINIHUB_SESSION_COMMAND(release, "release <finger> | release all", "lifts fingers") {
+  if (args.size() != 1) throw SessionError("expected a finger or \"all\"");
+  Input& input = Input::Of(engine);
+  if (args[0] == "all") {
+    input.ReleaseAll();
+    Transcript::Print("all fingers up");
+    return;
+  }
+  auto finger = ParseInt(args[0]);
+  if (!finger) throw SessionError("expected a finger or \"all\"");
+  input.Release(*finger);
+  Transcript::Print("finger " + IntText(*finger) + " up");
 }
 
 }  // namespace minihub

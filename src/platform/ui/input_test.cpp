@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -26,6 +27,7 @@ class Clicks : public Component {
   void Second() { calls.push_back(tag + ".Second"); }
   void Throw() { throw std::runtime_error("boom"); }
   void DestroySelf() { Destroy(object()); }
+  void TurnColliderOff() { object().GetComponent<Button>()->colliderEnabled = false; }
 };
 
 // A widget of `size` centred at (x, y) with a collider, and a recorder.
@@ -109,6 +111,21 @@ TEST_F(InputTest, ATapThatDestroysItsObjectEndsItsHandlers) {
   Tap(Object("B"));
   EXPECT_THAT(calls, ElementsAre("self.OnClick"));
   EXPECT_EQ(engine().scenes().FindObject("B"), nullptr);
+}
+
+TEST_F(InputTest, AButtonThatTurnsItsColliderOffIsNotTappedTwiceInOneFrame) {
+  BuildScene([](Scene& scene) {
+    SceneObject& o = Place(scene, "Restore", 0, 0, 0);
+    auto& self = *o.GetComponent<Clicks>();
+    o.AddComponent<Button>([&](Button& b) {
+      b.clickList = {Delegate<void()>::Of<&Clicks::First>(self),
+                     Delegate<void()>::Of<&Clicks::TurnColliderOff>(self)};
+    });
+  });
+  input().Tap(Object("Restore"));
+  input().TapAt({0, 0});
+  Frames(1);
+  EXPECT_THAT(calls, ElementsAre("Restore.OnClick", "Restore.First"));
 }
 
 TEST_F(InputTest, TapAtHitsTheTopmostActiveWidgetWithAColliderThere) {
@@ -198,6 +215,35 @@ TEST_F(InputTest, ARestartStartsWithNoFingersDown) {
   EXPECT_EQ(input().touchCount(), 1);
   Restart();
   EXPECT_EQ(input().touchCount(), 0);
+}
+
+TEST_F(InputTest, SessionCommandsTapPressAndRelease) {
+  BuildScene([](Scene& scene) {
+    Place(scene, "Left", 0, 0, 0);
+    Place(scene, "Right", 300, 0, 0);
+  });
+  for (const char* name : {"tap", "press", "release"})
+    ASSERT_NE(SessionCommands::Instance().Find(name), nullptr) << name;
+  auto run = [&](const char* name, std::vector<std::string> args) {
+    SessionCommands::Instance().Find(name)->run(engine(), args);
+    Frames(1);
+  };
+  run("tap", {"Left"});
+  run("tap", {"300", "0"});
+  run("press", {"Left"});
+  EXPECT_EQ(input().touchCount(), 1);
+  run("release", {"all"});
+  EXPECT_THAT(calls, ElementsAre("Left.OnClick", "Right.OnClick", "Left.down", "Left.up"));
+  struct Bad {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Bad bad[] = {{"tap", {}},          {"tap", {"Nowhere"}},
+                     {"tap", {"1", "x"}},  {"press", {"a", "b", "c"}},
+                     {"release", {"one"}}, {"release", {}}};
+  for (const Bad& b : bad)
+    EXPECT_THROW(SessionCommands::Instance().Find(b.name)->run(engine(), b.args), SessionError)
+        << b.name;
 }
 
 }  // namespace

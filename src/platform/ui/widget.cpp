@@ -5,8 +5,7 @@
 namespace minihub {
 
 Rect Widget::ScreenRect() const {
-  Vector3 at = object().WorldPosition();
-  return {at.x - pivot.x * size.x, at.y - pivot.y * size.y, size.x, size.y};
+  return RectAt(object().WorldPosition());
 }
 
 bool Widget::HitTest(Vector2 point) const {

@@ -47,6 +47,10 @@ class Widget : public Component {
   void SetAlpha(float alpha) { color.a = Clamp01(alpha); }
 
   Rect ScreenRect() const;
+  // The rectangle with the pivot at `at` (the object's world position, when known already).
+  Rect RectAt(Vector3 at) const {
+    return {at.x - pivot.x * size.x, at.y - pivot.y * size.y, size.x, size.y};
+  }
   // Whether a touch at point lands on this widget: active and enabled, collider on, inside.
   bool HitTest(Vector2 point) const;
 

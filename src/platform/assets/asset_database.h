@@ -1,0 +1,121 @@
+// AssetDatabase: the running Engine's view of its content folder (Engine::assets()).
+//
+//   AssetDatabase& assets = Engine::Current().assets();
+//   SpriteRef coin = assets.LoadSprite("sprites/coin.png");
+//   AudioClipRef deny = assets.LoadAudioClip("Resources/Sounds/deny.wav");
+//   auto table = assets.LoadData<LockItemDataScriptable>("data/items.json");
+//
+// Paths are content paths: relative to the content folder, '/'-separated. A path that would
+// leave the folder (absolute, "..") is refused. A missing or malformed asset is logged as an
+// error naming the file (and, for data, the field) and loads as null; the app goes on without
+// it. Loaded assets are cached by path; failures are not, so a fixed file loads next time.
+//
+// Data assets are JSON objects read through the record's field table (DescribeFields): every
+// member must be a declared field; sprites and clips inside are content paths.
+// Frame thread only.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/engine/fields.h"
+#include "platform/engine/log.h"
+#include "platform/media/audio_clip.h"
+#include "platform/media/render_texture.h"
+#include "platform/media/texture.h"
+#include "platform/media/video_clip.h"
+
+namespace minihub {
+
+class AssetDatabase {
+ public:
+  explicit AssetDatabase(std::filesystem::path root);
+
+  const std::filesystem::path& root() const { return root_; }
+
+  // Null (and an error in the log) when the asset cannot be loaded.
+  SpriteRef LoadSprite(std::string_view path);
+  AudioClipRef LoadAudioClip(std::string_view path);
+  VideoClipRef LoadVideoClip(std::string_view path);
+  template <class T>
+  std::shared_ptr<const T> LoadData(std::string_view path);
+
+  // The same, throwing ContentError (the text names the file) instead of logging.
+  SpriteRef RequireSprite(std::string_view path);
+  AudioClipRef RequireAudioClip(std::string_view path);
+  VideoClipRef RequireVideoClip(std::string_view path);
+  template <class T>
+  std::shared_ptr<const T> RequireData(std::string_view path);
+
+  // Every audio clip of a folder, in file-name order; see Resources::LoadAllAudioClips.
+  std::vector<AudioClipRef> LoadAllAudioClips(std::string_view folder);
+
+  // The render texture of that name, made at the given size on first use.
+  RenderTextureRef GetRenderTexture(const std::string& name, int width = 256, int height = 256);
+
+  // The file of a content path; throws ContentError for a path that leaves the folder.
+  std::filesystem::path Resolve(std::string_view path) const;
+  // The content path of a file under the folder ("Resources/Sounds/deny.wav").
+  std::string ContentPath(const std::filesystem::path& file) const;
+
+ private:
+  template <class T, class Load>
+  std::shared_ptr<const T> Cached(std::string_view path, Load&& load);
+  template <class T>
+  std::shared_ptr<const T> Logged(std::shared_ptr<const T> (AssetDatabase::*load)(std::string_view),
+                                  std::string_view path);
+  Json ReadJson(std::string_view path);
+
+  std::filesystem::path root_;
+  std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
+  std::map<std::string, RenderTextureRef, std::less<>> renderTextures_;
+};
+
+template <class T, class Load>
+std::shared_ptr<const T> AssetDatabase::Cached(std::string_view path, Load&& load) {
+  // Keyed by type too: one path may be read as two kinds of data record.
+  std::string key = std::string(typeid(T).name()) + ":" + std::string(path);
+  if (auto it = cache_.find(key); it != cache_.end())
+    return std::static_pointer_cast<const T>(it->second);
+  std::shared_ptr<const T> loaded = load();
+  cache_.emplace(std::move(key), loaded);
+  return loaded;
+}
+
+template <class T>
+std::shared_ptr<const T> AssetDatabase::Logged(
+    std::shared_ptr<const T> (AssetDatabase::*load)(std::string_view), std::string_view path) {
+  try {
+    return (this->*load)(path);
+  } catch (const ContentError& e) {
+    Log::Error(e.what());
+    return nullptr;
+  }
+}
+
+template <class T>
+std::shared_ptr<const T> AssetDatabase::RequireData(std::string_view path) {
+  return Cached<T>(path, [&] {
+    Json json = ReadJson(path);
+    auto record = std::make_shared<T>();
+    FieldContext context;
+    context.file = std::string(path);
+    FieldsOf<T>().Read(*record, json, context);
+    return std::shared_ptr<const T>(std::move(record));
+  });
+}
+
+template <class T>
+std::shared_ptr<const T> AssetDatabase::LoadData(std::string_view path) {
+  return Logged<T>(&AssetDatabase::RequireData<T>, path);
+}
+
+}  // namespace minihub

@@ -1,0 +1,280 @@
+#include "platform/sdk/ads/simulated_ad_network.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/text.h"
+#include "platform/session/session_commands.h"
+
+namespace minihub {
+
+namespace {
+void Print(const std::string& line) {
+  Transcript::Print("[ads] " + line);
+}
+}  // namespace
+
+const char* AdEndingName(AdEnding ending) {
+  switch (ending) {
+    case AdEnding::Rewarded:
+      return "reward";
+    case AdEnding::Closed:
+      return "close";
+    case AdEnding::FailedToDisplay:
+      return "fail-display";
+    case AdEnding::RewardAfterClose:
+      return "reward-after-close";
+  }
+  return "?";
+}
+
+SimulatedAdNetwork& SimulatedAdNetwork::Install(Engine& engine) {
+  if (auto* existing = engine.services().Get<SimulatedAdNetwork>()) return *existing;
+  auto network = std::make_shared<SimulatedAdNetwork>(engine);
+  engine.services().Provide<SimulatedAdNetwork>(network);
+  engine.services().Provide<AdMediationSdk>(network);
+  return *network;
+}
+
+void SimulatedAdNetwork::QueueLoadResults(AdFormat format,
+                                          const std::vector<AdLoadResult>& results) {
+  auto& queue = loadResults_[format];
+  queue.insert(queue.end(), results.begin(), results.end());
+}
+
+int SimulatedAdNetwork::loadRequests(AdFormat format) const {
+  auto it = loadRequests_.find(format);
+  return it == loadRequests_.end() ? 0 : it->second;
+}
+
+int SimulatedAdNetwork::shows(AdFormat format) const {
+  auto it = shows_.find(format);
+  return it == shows_.end() ? 0 : it->second;
+}
+
+bool SimulatedAdNetwork::IsLoaded(AdFormat format, const std::string& adUnitId) const {
+  auto it = loaded_.find({format, adUnitId});
+  return it != loaded_.end() && it->second;
+}
+
+// Delivery: a pump posted to the frame thread once per frame while reports are pending.
+
+void SimulatedAdNetwork::Schedule(double delay, std::function<void()> deliver) {
+  pending_.push_back({engine_.time().exactUnscaledTime + std::max(0.0, delay), nextOrder_++,
+                      engine_.time().frameCount, std::move(deliver)});
+  EnsurePump();
+}
+
+void SimulatedAdNetwork::EnsurePump() {
+  if (pumpPosted_) return;
+  pumpPosted_ = true;
+  engine_.Post([weak = weak_from_this()] {
+    if (auto network = weak.lock()) network->Pump();
+  });
+}
+
+void SimulatedAdNetwork::Pump() {
+  pumpPosted_ = false;
+  double now = engine_.time().exactUnscaledTime;
+  int32_t frame = engine_.time().frameCount;
+  std::vector<Pending> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->due <= now + 1e-9 && it->frame < frame) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  // A report may schedule more; those wait for a later frame.
+  for (Pending& report : due) {
+    try {
+      report.deliver();
+    } catch (...) {
+      Engine::LogException("Ad network report", std::current_exception());
+    }
+  }
+  if (!pending_.empty()) EnsurePump();
+}
+
+void SimulatedAdNetwork::InitializeSdk() {
+  initializeCalls_++;
+  Schedule(initDelay_, [this] {
+    initialized_ = true;
+    Print("initialised");
+    OnSdkInitialized.Raise(AdSdkConfiguration{"US"});
+  });
+}
+
+AdLoadResult SimulatedAdNetwork::NextLoadResult(AdFormat format) {
+  auto& queue = loadResults_[format];
+  if (!queue.empty()) {
+    AdLoadResult result = queue.front();
+    queue.pop_front();
+    return result;
+  }
+  return fill_ ? AdLoadResult::Fill() : AdLoadResult::Failure(kNoFillErrorCode);
+}
+
+AdEnding SimulatedAdNetwork::TakeEnding() {
+  if (endings_.empty()) return defaultEnding_;
+  AdEnding ending = endings_.front();
+  endings_.pop_front();
+  return ending;
+}
+
+void SimulatedAdNetwork::Load(AdFormat format, const std::string& adUnitId) {
+  loadRequests_[format]++;
+  Schedule(loadLatency_, [this, format, adUnitId] {
+    AdLoadResult result = NextLoadResult(format);
+    bool interstitial = format == AdFormat::Interstitial;
+    if (result.filled) {
+      loaded_[{format, adUnitId}] = true;
+      Print(std::string(AdFormatName(format)) + " loaded");
+      (interstitial ? OnInterstitialLoaded : OnRewardedLoaded).Raise(adUnitId);
+    } else {
+      Print(std::string(AdFormatName(format)) + " failed to load: " + IntText(result.errorCode));
+      (interstitial ? OnInterstitialLoadFailed : OnRewardedLoadFailed)
+          .Raise(adUnitId, result.errorCode);
+    }
+  });
+}
+
+void SimulatedAdNetwork::LoadInterstitial(const std::string& adUnitId) {
+  Load(AdFormat::Interstitial, adUnitId);
+}
+
+void SimulatedAdNetwork::LoadRewardedAd(const std::string& adUnitId) {
+  Load(AdFormat::Rewarded, adUnitId);
+}
+
+bool SimulatedAdNetwork::IsInterstitialReady(const std::string& adUnitId) const {
+  return IsLoaded(AdFormat::Interstitial, adUnitId);
+}
+
+bool SimulatedAdNetwork::IsRewardedAdReady(const std::string& adUnitId) const {
+  return IsLoaded(AdFormat::Rewarded, adUnitId);
+}
+
+void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
+  if (!IsLoaded(AdFormat::Interstitial, adUnitId)) {
+    Schedule(0, [this, adUnitId] {
+      Print("interstitial failed to display: " + IntText(kNotReadyErrorCode));
+      OnInterstitialDisplayFailed.Raise(adUnitId, kNotReadyErrorCode);
+    });
+    return;
+  }
+  loaded_[{AdFormat::Interstitial, adUnitId}] = false;
+  shows_[AdFormat::Interstitial]++;
+  AdEnding ending = TakeEnding();
+  Print(std::string("interstitial shown, ends: ") + AdEndingName(ending));
+  if (ending == AdEnding::FailedToDisplay) {
+    Schedule(0, [this, adUnitId] {
+      Print("interstitial failed to display: " + IntText(kDisplayFailedErrorCode));
+      OnInterstitialDisplayFailed.Raise(adUnitId, kDisplayFailedErrorCode);
+    });
+    return;
+  }
+  Schedule(showDuration_, [this, adUnitId] {
+    Print("interstitial closed");
+    OnInterstitialClosed.Raise(adUnitId);
+  });
+}
+
+void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
+  if (!IsLoaded(AdFormat::Rewarded, adUnitId)) {
+    Schedule(0, [this, adUnitId] {
+      Print("rewarded failed to display: " + IntText(kNotReadyErrorCode));
+      OnRewardedDisplayFailed.Raise(adUnitId, kNotReadyErrorCode);
+    });
+    return;
+  }
+  loaded_[{AdFormat::Rewarded, adUnitId}] = false;
+  shows_[AdFormat::Rewarded]++;
+  AdEnding ending = TakeEnding();
+  Print(std::string("rewarded shown, ends: ") + AdEndingName(ending));
+  if (ending == AdEnding::FailedToDisplay) {
+    Schedule(0, [this, adUnitId] {
+      Print("rewarded failed to display: " + IntText(kDisplayFailedErrorCode));
+      OnRewardedDisplayFailed.Raise(adUnitId, kDisplayFailedErrorCode);
+    });
+    return;
+  }
+  Schedule(0, [this, adUnitId] {
+    Print("rewarded displayed");
+    OnRewardedDisplayed.Raise(adUnitId);
+  });
+  if (clickOnShow_)
+    Schedule(0, [this, adUnitId] {
+      Print("rewarded clicked");
+      OnRewardedClicked.Raise(adUnitId);
+    });
+  auto reward = [this, adUnitId] {
+    Print("reward earned");
+    OnRewardEarned.Raise(adUnitId, AdReward{"coins", 1});
+  };
+  auto close = [this, adUnitId] {
+    Print("rewarded closed");
+    OnRewardedClosed.Raise(adUnitId);
+  };
+  switch (ending) {
+    case AdEnding::Rewarded:
+      Schedule(showDuration_, reward);
+      Schedule(showDuration_, close);
+      break;
+    case AdEnding::Closed:
+      Schedule(showDuration_, close);
+      break;
+    case AdEnding::RewardAfterClose:
+      Schedule(showDuration_, close);
+      Schedule(showDuration_, reward);
+      break;
+    case AdEnding::FailedToDisplay:
+      break;
+  }
+}
+
+void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition /*position*/) {
+  bannerCreated_ = true;
+  uint64_t generation = ++bannerGeneration_;
+  loadRequests_[AdFormat::Banner]++;
+  Schedule(loadLatency_, [this, adUnitId, generation] {
+    if (generation == bannerGeneration_) LoadBanner(adUnitId);
+  });
+}
+
+void SimulatedAdNetwork::LoadBanner(const std::string& adUnitId) {
+  AdLoadResult result = NextLoadResult(AdFormat::Banner);
+  if (result.filled) {
+    Print("banner loaded");
+    OnBannerLoaded.Raise(adUnitId);
+  } else {
+    Print("banner failed to load: " + IntText(result.errorCode));
+    OnBannerLoadFailed.Raise(adUnitId, result.errorCode);
+  }
+  if (bannerRefresh_ <= 0) return;
+  uint64_t generation = bannerGeneration_;
+  loadRequests_[AdFormat::Banner]++;
+  Schedule(bannerRefresh_, [this, adUnitId, generation] {
+    if (generation == bannerGeneration_) LoadBanner(adUnitId);
+  });
+}
+
+void SimulatedAdNetwork::SetBannerBackgroundColor(const std::string& /*adUnitId*/, Color color) {
+  bannerColor_ = color;
+}
+
+void SimulatedAdNetwork::ShowBanner(const std::string& /*adUnitId*/) {
+  bannerVisible_ = true;
+  Print("banner shown");
+}
+
+void SimulatedAdNetwork::HideBanner(const std::string& /*adUnitId*/) {
+  bannerVisible_ = false;
+  Print("banner hidden");
+}
+
+}  // namespace minihub

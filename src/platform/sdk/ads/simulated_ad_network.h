@@ -1,0 +1,146 @@
+// SimulatedAdNetwork: the ad-mediation SDK of the headless build, the runner and tests.
+//
+//   auto& network = SimulatedAdNetwork::Install(engine);   // before the provider is created
+//   network.SetLoadLatency(0.5);
+//   network.QueueLoadResults(AdFormat::Interstitial, {AdLoadResult::Failure(3)});
+//   network.QueueEnding(AdEnding::Closed);                  // the next shown ad is closed early
+//   engine.StepSeconds(1);                                  // reports arrive in later frames
+//
+// Each report is delivered on the frame thread, through Engine::Post, in the first frame at or
+// after its due time (real time, so a time scale of 0 does not stop the network) and never in
+// the frame that caused it. A load attempt takes the next queued result of its format, else
+// fills or fails with the no-fill code as SetFill says. A shown ad is gone from its unit; it
+// then ends as the next queued ending says (else the default ending). The banner is loaded
+// when created and, with a refresh period, again at every period, each load reporting
+// loaded or failed. Each report is printed to the runner's transcript as "[ads] ..."; the key
+// and the unit identifiers are never printed.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/sdk/ads/ad_mediation_sdk.h"
+
+namespace minihub {
+
+// How a shown ad ends. Interstitials only tell closing from failing to display.
+enum class AdEnding {
+  Rewarded,          // watched to the reward: reward report, then closed
+  Closed,            // closed early: no reward
+  FailedToDisplay,   // display failure report only
+  RewardAfterClose,  // closed report first, the reward report after it
+};
+const char* AdEndingName(AdEnding ending);  // "reward", "close", "fail-display", ...
+
+struct AdLoadResult {
+  bool filled = true;
+  int32_t errorCode = 0;
+  static AdLoadResult Fill() { return {}; }
+  static AdLoadResult Failure(int32_t code) { return {false, code}; }
+};
+
+class SimulatedAdNetwork : public AdMediationSdk,
+                           public std::enable_shared_from_this<SimulatedAdNetwork> {
+ public:
+  static constexpr int32_t kNoFillErrorCode = 204;
+  static constexpr int32_t kDisplayFailedErrorCode = -23;
+  static constexpr int32_t kNotReadyErrorCode = -24;
+
+  explicit SimulatedAdNetwork(Engine& engine) : engine_(engine) {}
+
+  // The engine's simulation, provided (as the engine's AdMediationSdk too) on first use.
+  static SimulatedAdNetwork& Install(Engine& engine);
+
+  // Knobs. Times are seconds of real time.
+  void SetInitDelay(double seconds) { initDelay_ = seconds; }
+  void SetLoadLatency(double seconds) { loadLatency_ = seconds; }
+  void SetShowDuration(double seconds) { showDuration_ = seconds; }
+  void SetFill(bool fill) { fill_ = fill; }
+  bool fill() const { return fill_; }
+  void QueueLoadResults(AdFormat format, const std::vector<AdLoadResult>& results);
+  void QueueEnding(AdEnding ending) { endings_.push_back(ending); }
+  void SetDefaultEnding(AdEnding ending) { defaultEnding_ = ending; }
+  // The ending the next shown ad will have.
+  AdEnding NextEnding() const { return endings_.empty() ? defaultEnding_ : endings_.front(); }
+  void SetClickOnShow(bool click) { clickOnShow_ = click; }
+  // 0: the banner reports loaded once; otherwise it reloads (and reports) every period.
+  void SetBannerRefresh(double seconds) { bannerRefresh_ = seconds; }
+
+  // What it was told and what it holds.
+  const std::string& sdkKey() const { return sdkKey_; }
+  int initializeCalls() const { return initializeCalls_; }
+  int loadRequests(AdFormat format) const;
+  int shows(AdFormat format) const;
+  bool IsLoaded(AdFormat format, const std::string& adUnitId) const;
+  bool bannerCreated() const { return bannerCreated_; }
+  bool bannerVisible() const { return bannerVisible_; }
+  Color bannerColor() const { return bannerColor_; }
+  // Reports scheduled and not yet delivered.
+  size_t pendingReports() const { return pending_.size(); }
+
+  void SetSdkKey(const std::string& key) override { sdkKey_ = key; }
+  void InitializeSdk() override;
+  bool IsInitialized() const override { return initialized_; }
+
+  void LoadInterstitial(const std::string& adUnitId) override;
+  bool IsInterstitialReady(const std::string& adUnitId) const override;
+  void ShowInterstitial(const std::string& adUnitId) override;
+
+  void LoadRewardedAd(const std::string& adUnitId) override;
+  bool IsRewardedAdReady(const std::string& adUnitId) const override;
+  void ShowRewardedAd(const std::string& adUnitId) override;
+
+  void CreateBanner(const std::string& adUnitId, BannerPosition position) override;
+  void SetBannerBackgroundColor(const std::string& adUnitId, Color color) override;
+  void ShowBanner(const std::string& adUnitId) override;
+  void HideBanner(const std::string& adUnitId) override;
+
+ private:
+  struct Pending {
+    double due;
+    uint64_t order;
+    int32_t frame;  // the frame that scheduled it; delivered in a later one
+    std::function<void()> deliver;
+  };
+  using UnitKey = std::pair<AdFormat, std::string>;
+
+  void Schedule(double delay, std::function<void()> deliver);
+  void EnsurePump();
+  void Pump();
+  AdLoadResult NextLoadResult(AdFormat format);
+  void Load(AdFormat format, const std::string& adUnitId);
+  void LoadBanner(const std::string& adUnitId);
+  AdEnding TakeEnding();
+
+  Engine& engine_;
+  double initDelay_ = 0;
+  double loadLatency_ = 0;
+  double showDuration_ = 0;
+  bool fill_ = true;
+  AdEnding defaultEnding_ = AdEnding::Rewarded;
+  bool clickOnShow_ = false;
+  double bannerRefresh_ = 0;
+  std::map<AdFormat, std::deque<AdLoadResult>> loadResults_;
+  std::deque<AdEnding> endings_;
+
+  std::string sdkKey_;
+  bool initialized_ = false;
+  int initializeCalls_ = 0;
+  std::map<UnitKey, bool> loaded_;
+  std::map<AdFormat, int> loadRequests_;
+  std::map<AdFormat, int> shows_;
+  bool bannerCreated_ = false;
+  bool bannerVisible_ = false;
+  Color bannerColor_;
+  uint64_t bannerGeneration_ = 0;  // a new banner ends the old one's refreshes
+
+  std::vector<Pending> pending_;
+  uint64_t nextOrder_ = 0;
+  bool pumpPosted_ = false;
+};
+
+}  // namespace minihub

@@ -1,0 +1,224 @@
+#include "platform/sdk/ads/simulated_ad_network.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/text.h"
+#include "platform/testing/engine_fixture.h"
+
+namespace minihub {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Every report of the network as "name unit [code]", with whether it came inside a frame.
+class SimulatedAdNetworkTest : public EngineTest {
+ protected:
+  SimulatedAdNetworkTest() : network(SimulatedAdNetwork::Install(engine())) {
+    On(network.OnSdkInitialized, "initialised");
+    On(network.OnInterstitialLoaded, "interstitial loaded");
+    On(network.OnInterstitialLoadFailed, "interstitial load failed");
+    On(network.OnInterstitialDisplayFailed, "interstitial display failed");
+    On(network.OnInterstitialClosed, "interstitial closed");
+    On(network.OnRewardedLoaded, "rewarded loaded");
+    On(network.OnRewardedLoadFailed, "rewarded load failed");
+    On(network.OnRewardedDisplayFailed, "rewarded display failed");
+    On(network.OnRewardedDisplayed, "rewarded displayed");
+    On(network.OnRewardedClicked, "rewarded clicked");
+    On(network.OnRewardedClosed, "rewarded closed");
+    On(network.OnRewardEarned, "reward earned");
+    On(network.OnBannerLoaded, "banner loaded");
+    On(network.OnBannerLoadFailed, "banner load failed");
+  }
+
+  template <class... Args>
+  void On(Event<Args...>& event, std::string name) {
+    keys.push_back(std::make_unique<char>());
+    event.Subscribe(Delegate<void(Args...)>::Bind(keys.back().get(), [this, name](Args... args) {
+      std::string text = name;
+      ((text += " " + Text(args)), ...);
+      reports.push_back(text);
+      if (!engine().inFrame()) outsideFrame++;
+    }));
+  }
+  static std::string Text(const std::string& unit) { return unit; }
+  static std::string Text(int32_t code) { return IntText(code); }
+  static std::string Text(const AdReward&) { return "(reward)"; }
+  static std::string Text(const AdSdkConfiguration&) { return "(configuration)"; }
+
+  // The reports since the last call.
+  std::vector<std::string> Take() { return std::exchange(reports, {}); }
+
+  SimulatedAdNetwork& network;
+  std::vector<std::unique_ptr<char>> keys;
+  std::vector<std::string> reports;
+  int outsideFrame = 0;
+};
+
+TEST_F(SimulatedAdNetworkTest, InitialisesAfterItsDelayInALaterFrameAndKeepsTheKey) {
+  network.SetInitDelay(0.5);
+  network.SetSdkKey("key-1");
+  network.InitializeSdk();
+  EXPECT_FALSE(network.IsInitialized());
+  Seconds(0.4);
+  EXPECT_THAT(Take(), IsEmpty());
+  Seconds(0.2);
+  EXPECT_THAT(Take(), ElementsAre("initialised (configuration)"));
+  EXPECT_TRUE(network.IsInitialized());
+  EXPECT_EQ(network.sdkKey(), "key-1");
+  EXPECT_EQ(network.initializeCalls(), 1);
+  EXPECT_EQ(outsideFrame, 0);
+}
+
+TEST_F(SimulatedAdNetworkTest, ReportsNeverComeInsideTheCallThatCausedThem) {
+  network.LoadRewardedAd("r");
+  EXPECT_THAT(Take(), IsEmpty());
+  EXPECT_FALSE(network.IsRewardedAdReady("r"));
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("rewarded loaded r"));
+  EXPECT_TRUE(network.IsRewardedAdReady("r"));
+  EXPECT_EQ(outsideFrame, 0);
+}
+
+TEST_F(SimulatedAdNetworkTest, LoadResultsInOrderWithTheirCodes) {
+  network.QueueLoadResults(AdFormat::Interstitial,
+                           {AdLoadResult::Failure(3), AdLoadResult::Fill()});
+  network.QueueLoadResults(AdFormat::Rewarded, {AdLoadResult::Failure(-1009)});
+  network.LoadInterstitial("i");
+  network.LoadRewardedAd("r");
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("interstitial load failed i 3", "rewarded load failed r -1009"));
+  EXPECT_FALSE(network.IsInterstitialReady("i"));
+  network.LoadInterstitial("i");
+  Frames(1);
+  network.SetFill(false);
+  network.LoadRewardedAd("r");
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("interstitial loaded i", "rewarded load failed r 204"));
+  EXPECT_TRUE(network.IsInterstitialReady("i"));
+  EXPECT_FALSE(network.IsRewardedAdReady("r"));
+}
+
+TEST_F(SimulatedAdNetworkTest, UnitsOfDifferentFormatsAreApartEvenWithOneIdentifier) {
+  network.LoadRewardedAd("");
+  Frames(1);
+  EXPECT_TRUE(network.IsRewardedAdReady(""));
+  EXPECT_FALSE(network.IsInterstitialReady(""));
+}
+
+TEST_F(SimulatedAdNetworkTest, AShownRewardedVideoEndsAsQueued) {
+  struct Case {
+    AdEnding ending;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {AdEnding::Rewarded,
+       {"rewarded displayed r", "reward earned r (reward)", "rewarded closed r"}},
+      {AdEnding::Closed, {"rewarded displayed r", "rewarded closed r"}},
+      {AdEnding::FailedToDisplay, {"rewarded display failed r -23"}},
+      {AdEnding::RewardAfterClose,
+       {"rewarded displayed r", "rewarded closed r", "reward earned r (reward)"}},
+  };
+  network.SetShowDuration(2);
+  for (const Case& c : cases) {
+    network.LoadRewardedAd("r");
+    Frames(1);
+    Take();
+    network.QueueEnding(c.ending);
+    EXPECT_EQ(network.NextEnding(), c.ending);
+    network.ShowRewardedAd("r");
+    EXPECT_FALSE(network.IsRewardedAdReady("r")) << AdEndingName(c.ending);
+    Seconds(2.1);
+    EXPECT_EQ(Take(), c.reports) << AdEndingName(c.ending);
+    EXPECT_EQ(network.NextEnding(), AdEnding::Rewarded);  // the default once the queue is used
+  }
+  EXPECT_EQ(network.shows(AdFormat::Rewarded), 4);
+}
+
+TEST_F(SimulatedAdNetworkTest, TheEndOfAShowWaitsForItsDurationAndAClickComesWithTheDisplay) {
+  network.SetShowDuration(3);
+  network.SetClickOnShow(true);
+  network.LoadRewardedAd("r");
+  Frames(1);
+  Take();
+  network.ShowRewardedAd("r");
+  Seconds(2.9);
+  EXPECT_THAT(Take(), ElementsAre("rewarded displayed r", "rewarded clicked r"));
+  Seconds(0.2);
+  EXPECT_THAT(Take(), ElementsAre("reward earned r (reward)", "rewarded closed r"));
+}
+
+TEST_F(SimulatedAdNetworkTest, InterstitialsCloseOrFailToDisplay) {
+  const std::pair<AdEnding, const char*> cases[] = {
+      {AdEnding::Rewarded, "interstitial closed i"},
+      {AdEnding::Closed, "interstitial closed i"},
+      {AdEnding::RewardAfterClose, "interstitial closed i"},
+      {AdEnding::FailedToDisplay, "interstitial display failed i -23"},
+  };
+  for (const auto& [ending, report] : cases) {
+    network.LoadInterstitial("i");
+    Frames(1);
+    Take();
+    network.QueueEnding(ending);
+    network.ShowInterstitial("i");
+    EXPECT_FALSE(network.IsInterstitialReady("i"));
+    Frames(2);
+    EXPECT_THAT(Take(), ElementsAre(report)) << AdEndingName(ending);
+  }
+}
+
+TEST_F(SimulatedAdNetworkTest, ShowingWhatIsNotLoadedFailsToDisplay) {
+  network.ShowRewardedAd("r");
+  network.ShowInterstitial("i");
+  Frames(1);
+  EXPECT_THAT(Take(),
+              ElementsAre("rewarded display failed r -24", "interstitial display failed i -24"));
+  EXPECT_EQ(network.shows(AdFormat::Rewarded), 0);
+}
+
+TEST_F(SimulatedAdNetworkTest, LoadsTakeTheirLatencyInRealTimeAlsoWhenTheGameIsPaused) {
+  engine().SetTimeScale(0);
+  network.SetLoadLatency(1);
+  network.LoadRewardedAd("r");
+  Seconds(0.9);
+  EXPECT_THAT(Take(), IsEmpty());
+  Seconds(0.2);
+  EXPECT_THAT(Take(), ElementsAre("rewarded loaded r"));
+  EXPECT_EQ(network.loadRequests(AdFormat::Rewarded), 1);
+}
+
+TEST_F(SimulatedAdNetworkTest, TheBannerReportsOnceOrAtEveryRefresh) {
+  network.SetLoadLatency(0.5);
+  network.CreateBanner("b", BannerPosition::BottomCenter);
+  network.SetBannerBackgroundColor("b", Color{0, 0, 0, 1});
+  Seconds(10);
+  EXPECT_THAT(Take(), ElementsAre("banner loaded b"));
+  EXPECT_EQ(network.bannerColor(), (Color{0, 0, 0, 1}));
+  EXPECT_EQ(network.pendingReports(), 0u);
+
+  network.SetBannerRefresh(2);
+  network.QueueLoadResults(AdFormat::Banner, {AdLoadResult::Fill(), AdLoadResult::Failure(5)});
+  network.CreateBanner("b", BannerPosition::BottomCenter);  // a new banner
+  Seconds(4.6);
+  EXPECT_THAT(Take(), ElementsAre("banner loaded b", "banner load failed b 5", "banner loaded b"));
+  EXPECT_FALSE(network.bannerVisible());
+  network.ShowBanner("b");
+  EXPECT_TRUE(network.bannerVisible());
+  network.HideBanner("b");
+  EXPECT_FALSE(network.bannerVisible());
+}
+
+TEST_F(SimulatedAdNetworkTest, AProvidedSdkIsTheEnginesAndTheSimulationIsTheDefault) {
+  EXPECT_EQ(&AdMediationSdk::Of(engine()), static_cast<AdMediationSdk*>(&network));
+  Restart();
+  EXPECT_EQ(engine().services().Get<SimulatedAdNetwork>(), nullptr);
+  AdMediationSdk& fresh = AdMediationSdk::Of(engine());
+  EXPECT_EQ(static_cast<AdMediationSdk*>(engine().services().Get<SimulatedAdNetwork>()), &fresh);
+}
+
+}  // namespace
+}  // namespace minihub
