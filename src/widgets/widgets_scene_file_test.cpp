@@ -16,9 +16,11 @@ namespace minihub {
 namespace {
 
 TEST(WidgetRegistry, EveryComponentIsKnownToSceneFiles) {
-  for (const char* name : {"InfoWindow", "SimpleInformer", "SimpleInformerWindow", "PupupWindow",
-                           "Toast", "HideUIOnTouch", "ClosePopup", "CopyActive", "NonEditorDestroy",
-                           "FreezeRotation", "OpenUrl", "PlatformObjectsActiavtor", "SelectScript"})
+  for (const char* name :
+       {"InfoWindow", "SimpleInformer", "SimpleInformerWindow", "PupupWindow", "Toast",
+        "HideUIOnTouch", "ClosePopup", "CopyActive", "NonEditorDestroy", "FreezeRotation",
+        "OpenUrl", "PlatformObjectsActiavtor", "SelectScript", "ChangeMarketSprite",
+        "SpriteRendererSpriteChanger", "ParticleNoTimeScale"})
     EXPECT_NE(ComponentRegistry::Instance().Find(name), nullptr) << name;
 }
 
