@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
+#include "ads/ads_test_support.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_file.h"
 #include "platform/prefs/key_value_store.h"
@@ -21,13 +22,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-class Listener : public Component {
- public:
-  int calls = 0;
-  void Call() { calls++; }
-  Delegate<void()> Handler() { return Delegate<void()>::Of<&Listener::Call>(*this); }
-};
 
 class MediationAdsProviderTest : public EngineTest {
  protected:
