@@ -8,6 +8,9 @@
 
 #include "app/command_line.h"
 #include "app/content.h"
+#include "app/transcript_audio.h"
+#include "platform/engine/text.h"
+#include "platform/media/audio_mixer.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/session/session_commands.h"
@@ -16,14 +19,6 @@ namespace minihub {
 namespace {
 
 Runner* current = nullptr;
-
-std::string_view Trim(std::string_view text) {
-  const char* space = " \t\r\n";
-  size_t first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -100,6 +95,7 @@ void Runner::StartProcess() {
   options.contentDir = config_.contentDir;
   options.app.urlOpener = [this](const std::string& url) { Print("[open-url] " + url); };
   engine_ = std::make_unique<Engine>(std::move(options));
+  AudioMixer::Current().SetOutput(std::make_shared<TranscriptAudioOutput>());
   Content(config_.contentDir).Install(*engine_);
 }
 

@@ -28,6 +28,7 @@ void DemoCounter::CountTap() {
     flash->PlayForward();
     flashing_ = true;
   }
+  if (sound) sound->Play();
 }
 
 void DemoCounter::OnFrame() {

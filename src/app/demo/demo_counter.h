@@ -1,7 +1,7 @@
 // DemoCounter: the demo scene's tap counter (content/scenes/demo.json), a tour of the platform
 // rather than app logic. A tap on the demo button (its click list names CountTap) counts, keeps
-// the count in the store so that a restart shows it again, writes it on a label and flashes an
-// alpha tween; the end of the flash and the app's pause notification are logged.
+// the count in the store so that a restart shows it again, writes it on a label, flashes an
+// alpha tween and plays a clip; the end of the flash and the app's pause notification are logged.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
+#include "platform/media/audio_source.h"
 #include "platform/ui/alpha_tween.h"
 #include "platform/ui/label.h"
 
@@ -19,6 +20,7 @@ class DemoCounter : public Component {
   std::string prefKey = "DemoTaps";
   Ref<Label> label;
   Ref<AlphaTween> flash;
+  Ref<AudioSource> sound;
   int32_t taps = 0;
 
   void CountTap();
@@ -31,6 +33,7 @@ class DemoCounter : public Component {
     t.Field("prefKey", &DemoCounter::prefKey)
         .Field("label", &DemoCounter::label)
         .Field("flash", &DemoCounter::flash)
+        .Field("sound", &DemoCounter::sound)
         .Field("taps", &DemoCounter::taps);
   }
 
