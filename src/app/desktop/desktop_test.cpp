@@ -18,6 +18,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/label.h"
 #include "platform/web/gtk/gtk_web_view.h"
+#include "platform/web/gtk/webkit_test_setup.h"
 #include "platform/web/web_view.h"
 
 namespace minihub {
@@ -76,8 +77,7 @@ TEST_F(DrawOrderTest, ByDepthThenHierarchyActiveAndEnabledOnly) {
 class DesktopWindowTest : public EngineTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!PrepareWebKitTest()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     root = fs::temp_directory_path() / ("minihub_desktop_" + std::to_string(::getpid()));
     fs::remove_all(root);
     content = root / "content";
