@@ -52,6 +52,7 @@ class GtkWebViewBackend : public WebViewBackend {
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessEnded), this);
     if (overlay_) gtk_overlay_add_overlay(overlay_, view_);
   }
 
@@ -98,8 +99,10 @@ class GtkWebViewBackend : public WebViewBackend {
     std::string url = uri ? uri : "";
     if (event == WEBKIT_LOAD_STARTED) {
       self->failed_ = false;
+      self->loading_ = true;
       if (self->reports_.pageStarted) self->reports_.pageStarted(url);
     } else if (event == WEBKIT_LOAD_FINISHED && !self->failed_) {
+      self->loading_ = false;
       int status = kStatusOk;
       if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
         if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
@@ -115,6 +118,7 @@ class GtkWebViewBackend : public WebViewBackend {
                                GError* error, gpointer data) {
     auto* self = static_cast<GtkWebViewBackend*>(data);
     self->failed_ = true;
+    self->loading_ = false;
     // A load that another one replaced is not a failed page: the new one reports for itself.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
     std::string url = failingUri ? failingUri : "";
@@ -123,6 +127,21 @@ class GtkWebViewBackend : public WebViewBackend {
     int status = path && !std::filesystem::exists(*path, ignored) ? kStatusNotFound : kStatusFailed;
     if (self->reports_.pageFinished) self->reports_.pageFinished(status, url);
     return FALSE;  // the view shows its own page for a failed load
+  }
+
+  // The page's process ended (a crash, or no memory): the page is gone, and a started page
+  // will not finish by itself.
+  static void OnProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                             gpointer data) {
+    auto* self = static_cast<GtkWebViewBackend*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    std::string url = uri ? uri : "";
+    Log::Error(std::string("WebView: the page's process ended") +
+               (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? " (memory limit)" : "") +
+               ": " + url);
+    if (self->loading_ && self->reports_.pageFinished)
+      self->reports_.pageFinished(kStatusFailed, url);
+    self->loading_ = false;
   }
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -147,6 +166,7 @@ class GtkWebViewBackend : public WebViewBackend {
   GtkOverlay* overlay_;
   GtkWidget* view_ = nullptr;
   bool failed_ = false;
+  bool loading_ = false;
 };
 
 }  // namespace
