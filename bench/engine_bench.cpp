@@ -106,8 +106,10 @@ struct BenchEngine {
   }
 };
 
-// Steps frames and reports the time per component and the allocations per frame.
-void RunFrames(benchmark::State& state, BenchEngine& bench, int components) {
+// Steps frames and reports the allocations per frame and the time per unit of work (a
+// component visited, a task resumed).
+void RunFrames(benchmark::State& state, BenchEngine& bench, int units,
+               const char* perUnit = "ns_per_component") {
   const int64_t before = allocations.load();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -116,8 +118,8 @@ void RunFrames(benchmark::State& state, BenchEngine& bench, int components) {
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
-  state.counters["ns_per_component"] =
-      benchmark::Counter(static_cast<double>(frames) * components,
+  state.counters[perUnit] =
+      benchmark::Counter(static_cast<double>(frames) * units,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -186,17 +188,7 @@ void BM_Task_Resume(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i)
       scene.CreateObject("t" + std::to_string(i)).AddComponent<Looper>();
   });
-  const int64_t before = allocations.load();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    bench.engine.Step(kFrame);
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
-  state.counters["ns_per_resume"] =
-      benchmark::Counter(static_cast<double>(frames) * 1000,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  RunFrames(state, bench, 1000, "ns_per_resume");
 }
 BENCHMARK(BM_Task_Resume);
 

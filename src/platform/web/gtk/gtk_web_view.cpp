@@ -1,0 +1,229 @@
+#include "platform/web/gtk/gtk_web_view.h"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <nlohmann/json.hpp>
+
+#include <system_error>
+
+#include "platform/engine/log.h"
+#include "platform/web/asset_url.h"
+
+namespace minihub {
+
+namespace {
+
+constexpr int kStatusOk = 200;
+constexpr int kStatusNotFound = 404;
+constexpr int kStatusFailed = 500;
+
+// The content-filter regular expressions know only a few escapes; every other byte is literal.
+std::string RegexLiteral(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view(".*+?^$()[]{}|\\").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+class GtkWebViewBackend : public WebViewBackend {
+ public:
+  GtkWebViewBackend(std::filesystem::path contentDir, Reports reports, GtkOverlay* overlay,
+                    WebKitNetworkSession* session, WebKitUserContentFilter* filter)
+      : contentDir_(std::move(contentDir)), reports_(std::move(reports)), overlay_(overlay) {
+    WebKitSettings* settings = webkit_settings_new();
+    // Without the filter, file pages would reach every file: then they get none of them.
+    webkit_settings_set_allow_file_access_from_file_urls(settings, filter != nullptr);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    if (filter) webkit_user_content_manager_add_filter(content, filter);
+    view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "settings",
+                                    settings, "user-content-manager", content, nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    g_object_ref_sink(view_);
+    gtk_widget_set_visible(view_, FALSE);
+    gtk_widget_set_hexpand(view_, TRUE);
+    gtk_widget_set_vexpand(view_, TRUE);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    if (overlay_) gtk_overlay_add_overlay(overlay_, view_);
+  }
+
+  ~GtkWebViewBackend() override {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_));
+    if (overlay_) gtk_overlay_remove_overlay(overlay_, view_);
+    g_object_unref(view_);
+  }
+
+  GtkWidget* widget() const { return view_; }
+
+  void Load(const std::string& url) override {
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.c_str());
+  }
+  void Reload() override { webkit_web_view_reload(WEBKIT_WEB_VIEW(view_)); }
+  bool GoBack() override {
+    if (!webkit_web_view_can_go_back(WEBKIT_WEB_VIEW(view_))) return false;
+    webkit_web_view_go_back(WEBKIT_WEB_VIEW(view_));
+    return true;
+  }
+
+  void SetLook(const WebViewLook& look) override {
+    gtk_widget_set_visible(view_, look.visible);
+    gtk_widget_set_opacity(view_, look.opacity);
+    GdkRGBA background{look.background.r, look.background.g, look.background.b, look.background.a};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view_), &background);
+    // Margins cannot be negative: the view gives up room on the side it slides away from.
+    int width = gtk_widget_get_width(view_) + gtk_widget_get_margin_start(view_) +
+                gtk_widget_get_margin_end(view_);
+    int height = gtk_widget_get_height(view_) + gtk_widget_get_margin_top(view_) +
+                 gtk_widget_get_margin_bottom(view_);
+    auto pixels = [](float fraction, int size) { return static_cast<int>(fraction * size); };
+    gtk_widget_set_margin_start(view_, look.offset.x > 0 ? pixels(look.offset.x, width) : 0);
+    gtk_widget_set_margin_end(view_, look.offset.x < 0 ? pixels(-look.offset.x, width) : 0);
+    gtk_widget_set_margin_bottom(view_, look.offset.y > 0 ? pixels(look.offset.y, height) : 0);
+    gtk_widget_set_margin_top(view_, look.offset.y < 0 ? pixels(-look.offset.y, height) : 0);
+  }
+
+ private:
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<GtkWebViewBackend*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    std::string url = uri ? uri : "";
+    if (event == WEBKIT_LOAD_STARTED) {
+      self->failed_ = false;
+      if (self->reports_.pageStarted) self->reports_.pageStarted(url);
+    } else if (event == WEBKIT_LOAD_FINISHED && !self->failed_) {
+      int status = kStatusOk;
+      if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
+        if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
+          guint code = webkit_uri_response_get_status_code(response);
+          if (code != 0) status = static_cast<int>(code);  // file pages have no HTTP status
+        }
+      }
+      if (self->reports_.pageFinished) self->reports_.pageFinished(status, url);
+    }
+  }
+
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char* failingUri,
+                               GError* error, gpointer data) {
+    auto* self = static_cast<GtkWebViewBackend*>(data);
+    self->failed_ = true;
+    // A load that another one replaced is not a failed page: the new one reports for itself.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
+    std::string url = failingUri ? failingUri : "";
+    std::error_code ignored;
+    auto path = AssetPathOfUrl(self->contentDir_, url);
+    int status = path && !std::filesystem::exists(*path, ignored) ? kStatusNotFound : kStatusFailed;
+    if (self->reports_.pageFinished) self->reports_.pageFinished(status, url);
+    return FALSE;  // the view shows its own page for a failed load
+  }
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<GtkWebViewBackend*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string url = uri ? uri : "";
+    bool inside = AssetPathOfUrl(self->contentDir_, url).has_value() || url == "about:blank";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !inside) {
+      Log::Warning("WebView: refused a navigation to " + url);
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  std::filesystem::path contentDir_;
+  Reports reports_;
+  GtkOverlay* overlay_;
+  GtkWidget* view_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::string FileAccessRules(const std::filesystem::path& contentDir) {
+  std::string folder = AssetUrl(contentDir, "");
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  nlohmann::json rules = nlohmann::json::array();
+  rules.push_back({{"trigger", {{"url-filter", "^file:"}}}, {"action", {{"type", "block"}}}});
+  if (!folder.empty()) {
+    rules.push_back({{"trigger", {{"url-filter", "^" + RegexLiteral(folder)}}},
+                     {"action", {{"type", "ignore-previous-rules"}}}});
+  }
+  return rules.dump();
+}
+
+GtkWebViewPlatform::GtkWebViewPlatform(GtkOverlay* overlay)
+    : overlay_(overlay), session_(webkit_network_session_new_ephemeral()) {}
+
+GtkWebViewPlatform::~GtkWebViewPlatform() {
+  if (filter_) webkit_user_content_filter_unref(filter_);
+  g_object_unref(session_);
+  std::error_code ignored;
+  if (!filterStore_.empty()) std::filesystem::remove_all(filterStore_, ignored);
+}
+
+WebKitUserContentFilter* GtkWebViewPlatform::FilterFor(const std::filesystem::path& contentDir) {
+  if (filter_ && filterFolder_ == contentDir) return filter_;
+  if (filter_) webkit_user_content_filter_unref(filter_);
+  filter_ = nullptr;
+  filterFolder_ = contentDir;
+  if (filterStore_.empty()) {
+    gchar* store = g_dir_make_tmp("minihub-filters-XXXXXX", nullptr);
+    if (!store) return nullptr;
+    filterStore_ = store;
+    g_free(store);
+  }
+  struct Compile {
+    bool done = false;
+    WebKitUserContentFilter* filter = nullptr;
+    GError* error = nullptr;
+  } compile;
+  std::string rules = FileAccessRules(contentDir);
+  GBytes* source = g_bytes_new(rules.data(), rules.size());
+  WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(filterStore_.c_str());
+  webkit_user_content_filter_store_save(
+      store, "assets-only", source, nullptr,
+      [](GObject* object, GAsyncResult* result, gpointer data) {
+        auto* c = static_cast<Compile*>(data);
+        c->filter = webkit_user_content_filter_store_save_finish(
+            WEBKIT_USER_CONTENT_FILTER_STORE(object), result, &c->error);
+        c->done = true;
+      },
+      &compile);
+  // Pages must not load before the filter is in place, so the first view waits for it.
+  while (!compile.done) g_main_context_iteration(nullptr, TRUE);
+  g_bytes_unref(source);
+  g_object_unref(store);
+  if (compile.error) {
+    Log::Error(std::string("WebView: the file access filter did not compile: ") +
+               compile.error->message);
+    g_error_free(compile.error);
+  }
+  filter_ = compile.filter;
+  return filter_;
+}
+
+std::unique_ptr<WebViewBackend> GtkWebViewPlatform::Create(const std::filesystem::path& contentDir,
+                                                           WebViewBackend::Reports reports) {
+  WebKitUserContentFilter* filter = FilterFor(contentDir);
+  return std::make_unique<GtkWebViewBackend>(contentDir, std::move(reports), overlay_, session_,
+                                             filter);
+}
+
+GtkWidget* GtkWidgetOf(WebViewBackend* backend) {
+  auto* gtk = dynamic_cast<GtkWebViewBackend*>(backend);
+  return gtk ? gtk->widget() : nullptr;
+}
+
+}  // namespace minihub

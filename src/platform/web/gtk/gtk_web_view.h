@@ -1,0 +1,58 @@
+// GtkWebViewPlatform: the web view of the desktop window, on WebKitGTK 6.0 (GTK 4).
+//
+//   gtk_init();
+//   auto platform = std::make_shared<GtkWebViewPlatform>(overlay);   // overlay may be null
+//   engine.services().Provide<WebViewPlatform>(platform);
+//
+// Each WebView of the engine gets a WebKitWebView, added to the overlay above the app. Its
+// load-changed STARTED / FINISHED become the page reports (a file page that loaded is 200),
+// load-failed a finished page with an error status (404 when the file is missing). The look is
+// the widget's visibility, opacity and background colour; a slide moves it by its margins.
+//
+// A page may read the other files of the assets folder (allow-file-access-from-file-urls) and
+// nothing else of the machine: a content filter blocks every other file address, navigation
+// outside the folder and new windows are refused, and the session keeps no data on disk.
+// Everything runs on the GTK main thread, which must be the frame thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/web/web_view_backend.h"
+
+typedef struct _GtkOverlay GtkOverlay;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitUserContentFilter WebKitUserContentFilter;
+
+namespace minihub {
+
+class GtkWebViewPlatform : public WebViewPlatform {
+ public:
+  explicit GtkWebViewPlatform(GtkOverlay* overlay = nullptr);
+  ~GtkWebViewPlatform() override;
+  GtkWebViewPlatform(const GtkWebViewPlatform&) = delete;
+  GtkWebViewPlatform& operator=(const GtkWebViewPlatform&) = delete;
+
+  std::unique_ptr<WebViewBackend> Create(const std::filesystem::path& contentDir,
+                                         WebViewBackend::Reports reports) override;
+
+ private:
+  // The compiled filter that lets file addresses reach only `contentDir` (made once per folder).
+  WebKitUserContentFilter* FilterFor(const std::filesystem::path& contentDir);
+
+  GtkOverlay* overlay_;
+  WebKitNetworkSession* session_ = nullptr;
+  WebKitUserContentFilter* filter_ = nullptr;
+  std::filesystem::path filterFolder_;
+  std::filesystem::path filterStore_;
+};
+
+// The WebKitWebView a backend made (for the window host and tests); null for other backends.
+GtkWidget* GtkWidgetOf(WebViewBackend* backend);
+
+// The content filter's rules for a folder: block "file:" addresses except those inside it.
+std::string FileAccessRules(const std::filesystem::path& contentDir);
+
+}  // namespace minihub

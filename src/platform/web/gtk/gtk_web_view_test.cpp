@@ -1,0 +1,173 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/testing/engine_fixture.h"
+#include "platform/web/gtk/gtk_web_view.h"
+#include "platform/web/web_view.h"
+
+namespace minihub {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+TEST(FileAccessRulesTest, BlockFileAddressesOutsideTheFolder) {
+  auto rules = nlohmann::json::parse(FileAccessRules("/opt/my.app/con tent"));
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_EQ(rules[0]["trigger"]["url-filter"], "^file:");
+  EXPECT_EQ(rules[0]["action"]["type"], "block");
+  EXPECT_EQ(rules[1]["trigger"]["url-filter"], "^file:///opt/my\\.app/con%20tent/");
+  EXPECT_EQ(rules[1]["action"]["type"], "ignore-previous-rules");
+}
+
+// A window with an overlay and a content folder whose page reports, in its title, which files
+// it could read: one inside the folder and one beside it.
+class GtkWebViewTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    ASSERT_TRUE(gtk_init_check());
+    root = fs::temp_directory_path() / ("minihub_gtk_web_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    content = root / "content";
+    fs::create_directories(content / "game");
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "secret.txt") << "secret";
+    std::ofstream(content / "game" / "data.txt") << "data";
+    std::string secret = "file://" + (root / "outside" / "secret.txt").string();
+    std::ofstream(content / "game" / "index.html") << R"(<html><body style="background:#f00">
+<script>
+function read(url) {
+  return new Promise(done => {
+    const r = new XMLHttpRequest();
+    r.onload = () => done(r.responseText === "" ? "blocked" : "read");
+    r.onerror = () => done("blocked");
+    try { r.open("GET", url); r.send(); } catch (e) { done("blocked"); }
+  });
+}
+Promise.all([read("data.txt"), read(")" + secret + R"(")])
+    .then(([inside, outside]) => { document.title = "inside " + inside + ", outside " + outside; });
+</script></body></html>)";
+    std::ofstream(content / "game" / "leave.html")
+        << "<html><script>location.href = \"" + secret + "\";</script></html>";
+    content = fs::canonical(content);
+    configure = [this](EngineOptions& options) { options.contentDir = content; };
+    Restart();
+
+    window = gtk_window_new();
+    overlay = gtk_overlay_new();
+    gtk_window_set_child(GTK_WINDOW(window), overlay);
+    gtk_window_set_default_size(GTK_WINDOW(window), 360, 640);
+    gtk_window_present(GTK_WINDOW(window));
+    platform = std::make_shared<GtkWebViewPlatform>(GTK_OVERLAY(overlay));
+    engine().services().Provide<WebViewPlatform>(platform);
+    BuildScene([this](Scene& scene) {
+      view = &scene.CreateObject("Web").AddComponent<WebView>();
+      view->OnPageStarted.Subscribe(Delegate<void(WebView&, std::string)>::Bind(
+          this, [this](WebView&, std::string url) { reports.push_back("started " + url); }));
+      view->OnPageFinished.Subscribe(Delegate<void(WebView&, int, std::string)>::Bind(
+          this, [this](WebView&, int status, std::string url) {
+            reports.push_back("finished " + std::to_string(status) + " " + url);
+          }));
+    });
+    Frames(1);
+  }
+
+  void TearDown() override {
+    if (!window) return;
+    Restart();  // destroys the view's widget
+    platform.reset();
+    gtk_window_destroy(GTK_WINDOW(window));
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    fs::remove_all(root);
+  }
+
+  // Runs the GTK loop and engine frames until `done` holds; false if it never does.
+  bool RunUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 3000; ++i) {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      Frames(1);
+      if (done()) return true;
+      g_usleep(10 * 1000);
+    }
+    return false;
+  }
+  bool Finished(size_t count) {
+    return RunUntil([&] {
+      size_t finished = 0;
+      for (const auto& r : reports) finished += r.rfind("finished", 0) == 0;
+      return finished >= count;
+    });
+  }
+  WebKitWebView* webkit() { return WEBKIT_WEB_VIEW(GtkWidgetOf(view->backend())); }
+
+  fs::path root, content;
+  GtkWidget* window = nullptr;
+  GtkWidget* overlay = nullptr;
+  std::shared_ptr<GtkWebViewPlatform> platform;
+  WebView* view = nullptr;
+  std::vector<std::string> reports;
+};
+
+TEST_F(GtkWebViewTest, LoadChangesBecomePageReportsOnTheFrameThread) {
+  std::string page = view->AssetUrl("game/index.html");
+  view->Load(page);
+  ASSERT_TRUE(Finished(1));
+  std::string missing = view->AssetUrl("nothing/index.html");
+  view->Load(missing);
+  ASSERT_TRUE(Finished(2));
+  EXPECT_THAT(reports, ElementsAre("started " + page, "finished 200 " + page, "started " + missing,
+                                   "finished 404 " + missing));
+}
+
+TEST_F(GtkWebViewTest, ThePageReadsTheAssetsFolderAndNothingElse) {
+  view->Load(view->AssetUrl("game/index.html"));
+  ASSERT_TRUE(RunUntil([&] {
+    const char* title = webkit_web_view_get_title(webkit());
+    return title && *title;
+  }));
+  EXPECT_STREQ(webkit_web_view_get_title(webkit()), "inside read, outside blocked");
+
+  reports.clear();
+  std::string leave = view->AssetUrl("game/leave.html");
+  view->Load(leave);
+  ASSERT_TRUE(Finished(1));
+  std::string secret = "file://" + (root / "outside" / "secret.txt").string();
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("WebView: refused a navigation to " + secret); }));
+  Frames(5);
+  EXPECT_THAT(reports, ElementsAre("started " + leave, "finished 200 " + leave));
+}
+
+TEST_F(GtkWebViewTest, TheLookIsTheWidgetsVisibilityOpacityAndBackground) {
+  GtkWidget* widget = GtkWidgetOf(view->backend());
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(gtk_widget_get_parent(widget), overlay);
+  EXPECT_FALSE(gtk_widget_get_visible(widget));
+  view->Show(false, WebViewEdge::None, 0.4f);
+  view->SetAlpha(0.25f);
+  view->SetBackgroundColor({0, 0, 0, 1});
+  EXPECT_TRUE(gtk_widget_get_visible(widget));
+  EXPECT_NEAR(gtk_widget_get_opacity(widget), 0.25, 1.0 / 255);  // GTK keeps 8 bits
+  GdkRGBA background;
+  webkit_web_view_get_background_color(webkit(), &background);
+  EXPECT_EQ(background.red + background.green + background.blue, 0);
+  EXPECT_EQ(background.alpha, 1);
+  view->Hide(false, WebViewEdge::None, 0.4f);
+  EXPECT_FALSE(gtk_widget_get_visible(widget));
+}
+
+}  // namespace
+}  // namespace minihub
