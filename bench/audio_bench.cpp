@@ -22,7 +22,8 @@ struct AudioBench {
   AudioBench() {
     EngineOptions options;
     options.store = &store;
-    if (const char* content = std::getenv("MINIHUB_CONTENT")) options.contentDir = content;
+    const char* content = std::getenv("MINIHUB_CONTENT");
+    options.contentDir = content != nullptr ? content : MINIHUB_SOURCE_CONTENT;
     engine = std::make_unique<Engine>(std::move(options));
     engine->scenes().Register("sound", [this](Scene& scene) {
       SceneObject& o = scene.CreateObject("Sound");
