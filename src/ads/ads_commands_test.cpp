@@ -68,18 +68,45 @@ TEST_F(AdsCommandsTest, NextAndFillDriveTheNetworkAndStatusTellsWhatTheAdsHold) 
                   "no-ads False, fill on, next close"));
 }
 
+TEST_F(AdsCommandsTest, AskMakesTheRequestsOfAScreen) {
+  BuildScene([](Scene& s) {
+    SceneObject& o = s.CreateObject("Ads");
+    auto& facade = o.AddComponent<AdsManager>();
+    o.AddComponent<MediationAdsProvider>([&](MediationAdsProvider& p) { p.adsManager = facade; });
+  });
+  Seconds(1);
+  SimulatedAdNetwork& network = SimulatedAdNetwork::Install(engine());
+  Run({"ask", "hide-banner"});
+  EXPECT_FALSE(network.bannerVisible());
+  Run({"ask", "banner"});
+  EXPECT_TRUE(network.bannerVisible());
+  Run({"ask", "interstitial"});
+  Run({"ask", "instant-interstitial"});  // nothing loaded again yet
+  EXPECT_EQ(network.shows(AdFormat::Interstitial), 1);
+  EXPECT_FALSE(AdsManager::canShowInterstitial);
+  Run({"ask", "rewarded"});
+  Seconds(1);
+  Run({"ask", "no-ads"});
+  Frames(1);
+  Run({"status"});
+  EXPECT_THAT(Commands(), ElementsAre("reward listener paid",
+                                      "ads: registered True, interstitial loaded, rewarded loaded, "
+                                      "banner hidden, no-ads True, fill on, next reward"));
+}
+
 TEST_F(AdsCommandsTest, BadArgumentsAreErrorsThatChangeNothing) {
   struct Case {
     std::vector<std::string> args;
     const char* error;
   };
   const Case cases[] = {
-      {{}, "expected next, fill or status"},
+      {{}, "expected next, fill, status or ask"},
       {{"next"}, "next: expected one argument"},
       {{"next", "skip"}, "unknown ending \"skip\""},
       {{"fill", "maybe"}, "expected on or off, found \"maybe\""},
       {{"status", "now"}, "status takes no argument"},
       {{"show", "x"}, "unknown ad command \"show\""},
+      {{"ask", "popup"}, "unknown request \"popup\""},
   };
   for (const Case& c : cases) {
     try {

@@ -4,6 +4,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/audio_source.h"
+#include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
 
 namespace minihub {
@@ -131,6 +132,29 @@ TEST_F(AudioSourceTest, OutputRecordsSourceVolumeMuteAndMaster) {
     AudioListener::SetVolume(v);
     EXPECT_EQ(AudioListener::volume(), v < 0 ? 0 : 1);
   }
+}
+
+TEST_F(AudioSourceTest, SoundsCommandPrintsWhatSoundsAndWhatPlayed) {
+  std::vector<std::string> lines;
+  Transcript::SetSink([&](std::string_view line) { lines.emplace_back(line); });
+  const auto* sounds = SessionCommands::Instance().Find("sounds");
+  ASSERT_NE(sounds, nullptr);
+  source->volume = 0.5f;
+  source->PlayOneShot(half);
+  second->mute = true;
+  second->clip = one;
+  second->loop = true;
+  second->Play();
+  AudioListener::SetVolume(0.5f);
+  Frames(4, kFrame);
+  sounds->run(engine(), {});
+  sounds->run(engine(), {"played"});
+  EXPECT_THROW(sounds->run(engine(), {"all"}), SessionError);
+  Transcript::SetSink(nullptr);
+  EXPECT_THAT(lines, ElementsAre("master volume 0.5",
+                                 "Player/Other: one looping volume 1 muted (audible 0)",
+                                 "master volume 0.5", "Player: half once volume 0.5 (audible 0.5)",
+                                 "Player/Other: one looping volume 1 muted (audible 0)"));
 }
 
 TEST_F(AudioSourceTest, MasterVolumeIsPerProcess) {

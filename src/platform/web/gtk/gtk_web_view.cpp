@@ -32,7 +32,7 @@ class GtkWebViewBackend : public WebViewBackend {
  public:
   GtkWebViewBackend(std::filesystem::path contentDir, Reports reports, GtkOverlay* overlay,
                     WebKitNetworkSession* session, WebKitUserContentFilter* filter)
-      : contentDir_(std::move(contentDir)), reports_(std::move(reports)), overlay_(overlay) {
+      : contentDir_(std::move(contentDir)), reports_(std::move(reports)) {
     WebKitSettings* settings = webkit_settings_new();
     // Without the filter, file pages would reach every file: then they get none of them.
     webkit_settings_set_allow_file_access_from_file_urls(settings, filter != nullptr);
@@ -52,13 +52,16 @@ class GtkWebViewBackend : public WebViewBackend {
     g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
-    if (overlay_) gtk_overlay_add_overlay(overlay_, view_);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessEnded), this);
+    if (overlay) gtk_overlay_add_overlay(overlay, view_);
   }
 
   ~GtkWebViewBackend() override {
     g_signal_handlers_disconnect_by_data(view_, this);
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_));
-    if (overlay_) gtk_overlay_remove_overlay(overlay_, view_);
+    // The window may have gone first, and taken the view out of its overlay.
+    GtkWidget* parent = gtk_widget_get_parent(view_);
+    if (parent && GTK_IS_OVERLAY(parent)) gtk_overlay_remove_overlay(GTK_OVERLAY(parent), view_);
     g_object_unref(view_);
   }
 
@@ -98,8 +101,10 @@ class GtkWebViewBackend : public WebViewBackend {
     std::string url = uri ? uri : "";
     if (event == WEBKIT_LOAD_STARTED) {
       self->failed_ = false;
+      self->loading_ = true;
       if (self->reports_.pageStarted) self->reports_.pageStarted(url);
     } else if (event == WEBKIT_LOAD_FINISHED && !self->failed_) {
+      self->loading_ = false;
       int status = kStatusOk;
       if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
         if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
@@ -115,6 +120,7 @@ class GtkWebViewBackend : public WebViewBackend {
                                GError* error, gpointer data) {
     auto* self = static_cast<GtkWebViewBackend*>(data);
     self->failed_ = true;
+    self->loading_ = false;
     // A load that another one replaced is not a failed page: the new one reports for itself.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
     std::string url = failingUri ? failingUri : "";
@@ -123,6 +129,21 @@ class GtkWebViewBackend : public WebViewBackend {
     int status = path && !std::filesystem::exists(*path, ignored) ? kStatusNotFound : kStatusFailed;
     if (self->reports_.pageFinished) self->reports_.pageFinished(status, url);
     return FALSE;  // the view shows its own page for a failed load
+  }
+
+  // The page's process ended (a crash, or no memory): the page is gone, and a started page
+  // will not finish by itself.
+  static void OnProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                             gpointer data) {
+    auto* self = static_cast<GtkWebViewBackend*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    std::string url = uri ? uri : "";
+    Log::Error(std::string("WebView: the page's process ended") +
+               (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? " (memory limit)" : "") +
+               ": " + url);
+    if (self->loading_ && self->reports_.pageFinished)
+      self->reports_.pageFinished(kStatusFailed, url);
+    self->loading_ = false;
   }
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -144,9 +165,9 @@ class GtkWebViewBackend : public WebViewBackend {
 
   std::filesystem::path contentDir_;
   Reports reports_;
-  GtkOverlay* overlay_;
   GtkWidget* view_ = nullptr;
   bool failed_ = false;
+  bool loading_ = false;
 };
 
 }  // namespace
@@ -164,9 +185,15 @@ std::string FileAccessRules(const std::filesystem::path& contentDir) {
 }
 
 GtkWebViewPlatform::GtkWebViewPlatform(GtkOverlay* overlay)
-    : overlay_(overlay), session_(webkit_network_session_new_ephemeral()) {}
+    : overlay_(overlay), session_(webkit_network_session_new_ephemeral()) {
+  // Cleared when the window goes; later views are then made without a place on screen.
+  if (overlay_)
+    g_object_add_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
+}
 
 GtkWebViewPlatform::~GtkWebViewPlatform() {
+  if (overlay_)
+    g_object_remove_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
   if (filter_) webkit_user_content_filter_unref(filter_);
   g_object_unref(session_);
   std::error_code ignored;

@@ -13,6 +13,7 @@
 
 #include "platform/testing/engine_fixture.h"
 #include "platform/web/gtk/gtk_web_view.h"
+#include "platform/web/gtk/webkit_test_setup.h"
 #include "platform/web/web_view.h"
 
 namespace minihub {
@@ -35,8 +36,7 @@ TEST(FileAccessRulesTest, BlockFileAddressesOutsideTheFolder) {
 class GtkWebViewTest : public EngineTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-      GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (!PrepareWebKitTest()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     ASSERT_TRUE(gtk_init_check());
     root = fs::temp_directory_path() / ("minihub_gtk_web_" + std::to_string(::getpid()));
     fs::remove_all(root);

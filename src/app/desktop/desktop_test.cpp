@@ -1,0 +1,214 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/scene_painter.h"
+#include "platform/testing/engine_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input.h"
+#include "platform/ui/label.h"
+#include "platform/web/gtk/gtk_web_view.h"
+#include "platform/web/gtk/webkit_test_setup.h"
+#include "platform/web/web_view.h"
+
+namespace minihub {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+TEST(ScreenFrameTest, FitsThePortraitScreenIntoTheWindow) {
+  struct Case {
+    double width, height, scale, left, top;
+  } cases[] = {
+      {360, 640, 1.0 / 3, 0, 0},
+      {720, 640, 1.0 / 3, 180, 0},
+      {360, 1280, 1.0 / 3, 0, 320},
+      {1080, 1920, 1, 0, 0},
+      {0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScreenFrame frame = ScreenFrame::Fit(c.width, c.height);
+    EXPECT_DOUBLE_EQ(frame.scale, c.scale) << c.width << "x" << c.height;
+    EXPECT_DOUBLE_EQ(frame.left, c.left) << c.width << "x" << c.height;
+    EXPECT_DOUBLE_EQ(frame.top, c.top) << c.width << "x" << c.height;
+  }
+  ScreenFrame frame = ScreenFrame::Fit(720, 640);
+  Vector2 corner = frame.ToScreen({180, 0});
+  EXPECT_FLOAT_EQ(corner.x, 0);
+  EXPECT_FLOAT_EQ(corner.y, 1920) << "screen units grow upwards";
+  Vector2 back = frame.ToScreen(frame.ToPixels({540, 300}));
+  EXPECT_NEAR(back.x, 540, 1e-3);
+  EXPECT_NEAR(back.y, 300, 1e-3);
+}
+
+class DrawOrderTest : public EngineTest {};
+
+TEST_F(DrawOrderTest, ByDepthThenHierarchyActiveAndEnabledOnly) {
+  std::vector<Widget*> expected(3);
+  BuildScene([&](Scene& scene) {
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    SceneObject& a = scene.CreateObject("A", &canvas);
+    expected[2] = &a.AddComponent<Image>([](Image& i) { i.depth = 1; });
+    SceneObject& b = scene.CreateObject("B", &canvas);
+    expected[0] = &b.AddComponent<Label>();
+    expected[1] = &scene.CreateObject("C", &b).AddComponent<Image>();
+    SceneObject& hidden = scene.CreateObject("Hidden", &canvas);
+    hidden.AddComponent<Image>([](Image& i) { i.depth = 5; });
+    hidden.SetActive(false);
+    scene.CreateObject("Off", &canvas).AddComponent<Image>().SetEnabled(false);
+  });
+  Frames(1);
+  EXPECT_EQ(DrawOrder(engine()), expected);
+}
+
+// The window over a scene of a coin label, a red block and a button, with a web view whose page
+// is blue. Needs a display.
+class DesktopWindowTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    if (!PrepareWebKitTest()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    root = fs::temp_directory_path() / ("minihub_desktop_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    content = root / "content";
+    fs::create_directories(content / "game");
+    std::ofstream(content / "game" / "index.html")
+        << "<html><body style=\"background:#0000ff\"><script>"
+           "requestAnimationFrame(() => requestAnimationFrame(() => { document.title = 'painted'; "
+           "}));</script></body></html>";
+    content = fs::canonical(content);
+    ASSERT_TRUE(DesktopWindow::InitGtk());
+    configure = [this](EngineOptions& options) { options.contentDir = content; };
+    Restart();
+    window = std::make_unique<DesktopWindow>(content, 360, 640);
+    window->Attach(engine());
+    BuildScene([this](Scene& scene) {
+      SceneObject& canvas = scene.CreateObject("Canvas");
+      SceneObject& coins = scene.CreateObject("Coins", &canvas);
+      coins.transform().localPosition = {540, 1700, 0};
+      coins.AddComponent<Label>([](Label& l) {
+        l.text = "250";
+        l.size = {600, 150};
+      });
+      SceneObject& block = scene.CreateObject("Block", &canvas);
+      block.transform().localPosition = {540, 300, 0};
+      block.AddComponent<Image>([](Image& i) {
+        i.size = {300, 150};
+        i.color = {1, 0, 0, 1};
+      });
+      block.AddComponent<Button>([this](Button& b) {
+        b.size = {300, 150};
+        b.clickList.push_back(Delegate<void()>::Bind(this, [this] { ++taps; }));
+      });
+      web = &scene.CreateObject("Web").AddComponent<WebView>();
+    });
+    Frame();
+  }
+
+  void TearDown() override {
+    if (!window) return;
+    Restart();
+    window.reset();
+    fs::remove_all(root);
+  }
+
+  void Frame() {
+    Frames(1);
+    window->AfterFrame();
+  }
+  bool RunUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) {
+      Frame();
+      g_usleep(10 * 1000);
+    }
+    return done();
+  }
+
+  // The screenshot's pixels as 0xAARRGGBB.
+  struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(double x, double y) const {
+      return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+    }
+  };
+  Picture Screenshot() {
+    fs::path file = root / "shot.png";
+    std::string error;
+    EXPECT_TRUE(window->SaveScreenshot(file, error)) << error;
+    Picture picture;
+    GdkTexture* texture = gdk_texture_new_from_filename(file.c_str(), nullptr);
+    if (!texture) return picture;
+    picture.width = gdk_texture_get_width(texture);
+    picture.height = gdk_texture_get_height(texture);
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    gdk_texture_download(texture, reinterpret_cast<guchar*>(picture.pixels.data()),
+                         picture.width * 4);
+    g_object_unref(texture);
+    return picture;
+  }
+  Vector2 PixelOf(Vector2 units) { return window->frame().ToPixels(units); }
+
+  fs::path root, content;
+  std::unique_ptr<DesktopWindow> window;
+  WebView* web = nullptr;
+  int taps = 0;
+};
+
+TEST_F(DesktopWindowTest, TheScreenshotShowsTheWidgetsAndThenThePage) {
+  Picture menu = Screenshot();
+  ASSERT_EQ(menu.width, 360);
+  ASSERT_EQ(menu.height, 640);
+  uint32_t background = menu.At(20, 20);
+  // The coin label's area holds text: pixels other than the background.
+  Vector2 labelCorner = PixelOf({240, 1775}), labelEnd = PixelOf({840, 1625});
+  int inked = 0;
+  for (double y = labelCorner.y; y < labelEnd.y; ++y)
+    for (double x = labelCorner.x; x < labelEnd.x; ++x) inked += menu.At(x, y) != background;
+  EXPECT_GT(inked, 50);
+  Vector2 block = PixelOf({540, 300});
+  EXPECT_EQ(menu.At(block.x, block.y), 0xffff0000u);
+
+  web->Load(web->AssetUrl("game/index.html"));
+  web->Show(false, WebViewEdge::None, 0.4f);
+  WebKitWebView* view = WEBKIT_WEB_VIEW(GtkWidgetOf(web->backend()));
+  ASSERT_TRUE(RunUntil([&] {
+    const char* title = webkit_web_view_get_title(view);
+    return title && std::string(title) == "painted";
+  }));
+  for (int i = 0; i < 10; ++i) Frame();  // the title comes before the frame reaches the window
+  Picture page = Screenshot();
+  EXPECT_EQ(page.At(180, 320), 0xff0000ffu);
+}
+
+TEST_F(DesktopWindowTest, TheMouseIsOneFinger) {
+  Vector2 block = PixelOf({540, 300});
+  window->PointerDown(block);
+  Frame();
+  EXPECT_EQ(Input::Of(engine()).touchCount(), 1);
+  EXPECT_TRUE(Input::Of(engine()).IsPointerOverUI());
+  window->PointerUp(block);
+  Frame();
+  EXPECT_EQ(Input::Of(engine()).touchCount(), 0);
+  EXPECT_EQ(taps, 1);
+
+  // A press that moves away is a drag, not a tap.
+  window->PointerDown(block);
+  window->PointerMoved({block.x + 40, block.y});
+  window->PointerUp({block.x + 40, block.y});
+  Frame();
+  EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace minihub

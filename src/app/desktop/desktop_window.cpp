@@ -1,0 +1,216 @@
+#include "app/desktop/desktop_window.h"
+
+#include <gtk/gtk.h>
+
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/center_on_child.h"
+#include "platform/ui/input.h"
+#include "platform/web/gtk/gtk_web_view.h"
+
+namespace minihub {
+
+namespace {
+
+DesktopWindow* current = nullptr;
+// A press that moves less than this (in pixels) before its release is a tap.
+constexpr float kTapSlop = 8;
+
+CenterOnChild* FindCarousel(Engine& engine) {
+  for (SceneObject* root : engine.scenes().AllRoots())
+    if (auto* carousel = root->GetComponentInChildren<CenterOnChild>()) return carousel;
+  return nullptr;
+}
+
+// The drag gesture's points are offsets from where it began.
+Vector2 DragPoint(GtkGestureDrag* gesture, double dx, double dy) {
+  double x = 0, y = 0;
+  gtk_gesture_drag_get_start_point(gesture, &x, &y);
+  return {static_cast<float>(x + dx), static_cast<float>(y + dy)};
+}
+
+}  // namespace
+
+void DesktopWindow::OnDragBegin(GtkGestureDrag*, double x, double y, void* self) {
+  static_cast<DesktopWindow*>(self)->PointerDown({static_cast<float>(x), static_cast<float>(y)});
+}
+
+void DesktopWindow::OnDragUpdate(GtkGestureDrag* gesture, double dx, double dy, void* self) {
+  static_cast<DesktopWindow*>(self)->PointerMoved(DragPoint(gesture, dx, dy));
+}
+
+void DesktopWindow::OnDragEnd(GtkGestureDrag* gesture, double dx, double dy, void* self) {
+  static_cast<DesktopWindow*>(self)->PointerUp(DragPoint(gesture, dx, dy));
+}
+
+int DesktopWindow::OnCloseRequest(GtkWindow*, void* self) {
+  static_cast<DesktopWindow*>(self)->closed_ = true;
+  return FALSE;
+}
+
+bool DesktopWindow::InitGtk() {
+  return gtk_init_check();
+}
+
+DesktopWindow* DesktopWindow::Current() {
+  return current;
+}
+
+DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int height)
+    : contentDir_(std::move(contentDir)), painter_(contentDir_) {
+  window_ = gtk_window_new();
+  g_object_ref_sink(window_);
+  gtk_window_set_title(GTK_WINDOW(window_), "minihub");
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+  overlay_ = gtk_overlay_new();
+  canvas_ = gtk_drawing_area_new();
+  gtk_widget_set_hexpand(canvas_, TRUE);
+  gtk_widget_set_vexpand(canvas_, TRUE);
+  gtk_drawing_area_set_draw_func(
+      GTK_DRAWING_AREA(canvas_),
+      [](GtkDrawingArea* area, cairo_t* cr, int w, int h, gpointer self) {
+        Draw(GTK_WIDGET(area), cr, w, h, self);
+      },
+      this, nullptr);
+  gtk_overlay_set_child(GTK_OVERLAY(overlay_), canvas_);
+  gtk_window_set_child(GTK_WINDOW(window_), overlay_);
+
+  GtkGesture* drag = gtk_gesture_drag_new();
+  g_signal_connect(drag, "drag-begin", G_CALLBACK(OnDragBegin), this);
+  g_signal_connect(drag, "drag-update", G_CALLBACK(OnDragUpdate), this);
+  g_signal_connect(drag, "drag-end", G_CALLBACK(OnDragEnd), this);
+  gtk_widget_add_controller(canvas_, GTK_EVENT_CONTROLLER(drag));
+  g_signal_connect(window_, "close-request", G_CALLBACK(OnCloseRequest), this);
+  webViews_ = std::make_shared<GtkWebViewPlatform>(GTK_OVERLAY(overlay_));
+  gtk_window_present(GTK_WINDOW(window_));
+  current = this;
+}
+
+DesktopWindow::~DesktopWindow() {
+  if (current == this) current = nullptr;
+  webViews_.reset();
+  g_signal_handlers_disconnect_by_data(window_, this);
+  if (!closed_) gtk_window_destroy(GTK_WINDOW(window_));
+  g_object_unref(window_);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+void DesktopWindow::Attach(Engine& engine) {
+  engine_ = &engine;
+  engine.services().Provide<WebViewPlatform>(webViews_);
+  down_ = dragging_ = false;
+}
+
+void DesktopWindow::Draw(GtkWidget*, cairo_t* cr, int width, int height, void* data) {
+  auto* self = static_cast<DesktopWindow*>(data);
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine || engine != self->engine_) return;
+  self->painter_.Paint(cr, *engine, ScreenFrame::Fit(width, height));
+}
+
+ScreenFrame DesktopWindow::frame() const {
+  return ScreenFrame::Fit(gtk_widget_get_width(canvas_), gtk_widget_get_height(canvas_));
+}
+
+void DesktopWindow::AfterFrame() {
+  if (closed_) return;
+  gtk_widget_queue_draw(canvas_);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+void DesktopWindow::RunUntilClosed(const std::function<bool()>& frame) {
+  struct Loop {
+    DesktopWindow* self;
+    const std::function<bool()>* frame;
+    bool stop = false;
+  } loop{this, &frame};
+  guint tick = gtk_widget_add_tick_callback(
+      canvas_,
+      [](GtkWidget* widget, GdkFrameClock*, gpointer data) -> gboolean {
+        auto* l = static_cast<Loop*>(data);
+        if (!(*l->frame)()) l->stop = true;
+        gtk_widget_queue_draw(widget);
+        return G_SOURCE_CONTINUE;
+      },
+      &loop, nullptr);
+  while (!closed_ && !loop.stop) g_main_context_iteration(nullptr, TRUE);
+  if (!closed_) gtk_widget_remove_tick_callback(canvas_, tick);
+}
+
+void DesktopWindow::PointerDown(Vector2 pixel) {
+  if (!engine_) return;
+  down_ = true;
+  dragging_ = false;
+  downAt_ = lastAt_ = pixel;
+  finger_ = Input::Of(*engine_).PressAt(frame().ToScreen(pixel));
+}
+
+void DesktopWindow::PointerMoved(Vector2 pixel) {
+  if (!engine_ || !down_) return;
+  if (!dragging_ && std::hypot(pixel.x - downAt_.x, pixel.y - downAt_.y) < kTapSlop) return;
+  dragging_ = true;
+  ScreenFrame f = frame();
+  Vector2 from = f.ToScreen(lastAt_), to = f.ToScreen(pixel);
+  lastAt_ = pixel;
+  Engine* engine = engine_;
+  engine->Post([engine, delta = Vector2{to.x - from.x, to.y - from.y}] {
+    if (CenterOnChild* carousel = FindCarousel(*engine)) carousel->Drag(delta);
+  });
+}
+
+void DesktopWindow::PointerUp(Vector2 pixel) {
+  if (!engine_ || !down_) return;
+  down_ = false;
+  Input& input = Input::Of(*engine_);
+  input.Release(finger_);
+  if (!dragging_) {
+    input.TapAt(frame().ToScreen(pixel));
+    return;
+  }
+  Engine* engine = engine_;
+  engine->Post([engine] {
+    if (CenterOnChild* carousel = FindCarousel(*engine)) carousel->Recenter();
+  });
+}
+
+bool DesktopWindow::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+  GtkWidget* content = overlay_;
+  int width = gtk_widget_get_width(content), height = gtk_widget_get_height(content);
+  if (width <= 0 || height <= 0) {
+    error = "the window is not shown";
+    return false;
+  }
+  GdkPaintable* paintable = gtk_widget_paintable_new(content);
+  GskRenderNode* node = nullptr;
+  // A window that has not drawn its first frame yet gives nothing: let it draw.
+  for (int attempt = 0; attempt < 100 && !node; ++attempt) {
+    if (attempt > 0) {
+      gtk_widget_queue_draw(canvas_);
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      g_usleep(10 * 1000);
+    }
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(paintable, snapshot, width, height);
+    node = gtk_snapshot_free_to_node(snapshot);
+  }
+  g_object_unref(paintable);
+  if (!node) {
+    error = "the window drew nothing";
+    return false;
+  }
+  GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window_));
+  graphene_rect_t bounds =
+      GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+  GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
+  gsk_render_node_unref(node);
+  bool saved = texture && gdk_texture_save_to_png(texture, file.c_str());
+  if (texture) g_object_unref(texture);
+  if (!saved) error = "cannot write " + file.string();
+  return saved;
+}
+
+}  // namespace minihub

@@ -1,0 +1,85 @@
+// DesktopWindow: the app in a GTK 4 window on a Linux desktop, over the same engine.
+//
+//   if (!DesktopWindow::InitGtk()) ... no display
+//   DesktopWindow window(contentDir);
+//   window.Attach(engine);              // each new app process, before its first scene loads
+//   engine.Step(1.0 / 60); window.AfterFrame();     // a caller that runs its own frames
+//   window.RunUntilClosed([&] { engine.Step(1.0 / 60); return true; });   // or the window's
+//   window.SaveScreenshot("menu.png", error);
+//
+// The window is a portrait phone frame (resizable; the 1080 x 1920 screen is scaled to fit).
+// Each frame it paints the scene's active widgets (ScenePainter); the scene's web views sit in
+// an overlay above it. The mouse acts as one finger: a press and release at a point, a tap when
+// it did not move, and a drag scrolls the carousel, which centres its nearest item on release.
+// GTK thread only: it is the frame thread.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/desktop/scene_painter.h"
+#include "platform/engine/math.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkGestureDrag GtkGestureDrag;
+
+namespace minihub {
+
+class Engine;
+class GtkWebViewPlatform;
+
+class DesktopWindow {
+ public:
+  // Opens GTK's display; false when there is none.
+  static bool InitGtk();
+  // The open window (null when none), for the screenshot command.
+  static DesktopWindow* Current();
+
+  explicit DesktopWindow(std::filesystem::path contentDir, int width = 360, int height = 640);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  void Attach(Engine& engine);
+  void AfterFrame();
+  // Steps frames on the window's frame clock until the window closes or frame() says stop.
+  void RunUntilClosed(const std::function<bool()>& frame);
+  bool closed() const { return closed_; }
+
+  // A PNG of the window as the window itself renders it, web content included.
+  bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+
+  // The mouse, in window pixels (the window's gestures call these).
+  void PointerDown(Vector2 pixel);
+  void PointerMoved(Vector2 pixel);
+  void PointerUp(Vector2 pixel);
+
+  ScreenFrame frame() const;
+  GtkWidget* window() const { return window_; }
+
+ private:
+  static void Draw(GtkWidget* area, struct _cairo* cr, int width, int height, void* self);
+  static void OnDragBegin(GtkGestureDrag*, double x, double y, void* self);
+  static void OnDragUpdate(GtkGestureDrag* gesture, double dx, double dy, void* self);
+  static void OnDragEnd(GtkGestureDrag* gesture, double dx, double dy, void* self);
+  static int OnCloseRequest(GtkWindow*, void* self);
+
+  std::filesystem::path contentDir_;
+  ScenePainter painter_;
+  std::shared_ptr<GtkWebViewPlatform> webViews_;
+  Engine* engine_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* overlay_ = nullptr;
+  GtkWidget* canvas_ = nullptr;
+  bool closed_ = false;
+
+  int finger_ = 0;
+  bool down_ = false;
+  bool dragging_ = false;
+  Vector2 downAt_, lastAt_;
+};
+
+}  // namespace minihub
