@@ -227,6 +227,18 @@ TEST_F(DesktopWindowTest, TheScreenshotShowsTheWidgetsAndThenThePage) {
   EXPECT_EQ(page.At(180, 320), 0xff0000ffu);
 }
 
+TEST_F(DesktopWindowTest, TheFrameClockRunsTheFramesUntilToldToStop) {
+  int32_t before = engine().time().frameCount;
+  int ticks = 0;
+  window->RunUntilClosed([&] {
+    engine().Step(1.0 / 60);
+    return ++ticks < 3;
+  });
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(engine().time().frameCount, before + 3);
+  EXPECT_FALSE(window->closed());
+}
+
 TEST_F(DesktopWindowTest, TheMouseIsOneFinger) {
   Vector2 block = PixelOf({540, 300});
   window->PointerDown(block);
