@@ -41,14 +41,40 @@ std::string Status(Engine& engine) {
   return text;
 }
 
+// What a screen would ask of the facade; a rewarded request comes with a listener that prints
+// when it is paid.
+void Request(const std::string& what) {
+  if (what == "banner") {
+    AdsManager::ShowBanner();
+  } else if (what == "hide-banner") {
+    AdsManager::HideBanner();
+  } else if (what == "interstitial") {
+    AdsManager::ShowInterstitial(false);
+  } else if (what == "instant-interstitial") {
+    AdsManager::ShowInterstitial(true);
+  } else if (what == "rewarded") {
+    static const char key = 0;
+    AdsManager::OnRewardedVideoShown.Subscribe(
+        Delegate<void()>::Bind(&key, [] { Transcript::Print("reward listener paid"); }));
+    AdsManager::ShowRewarded();
+  } else if (what == "no-ads") {
+    AdsManager::DisableAds();
+  } else {
+    throw SessionError("unknown request \"" + what +
+                       "\" (one of: banner, hide-banner, interstitial, instant-interstitial, "
+                       "rewarded, no-ads)");
+  }
+}
+
 }  // namespace
 
 MINIHUB_SESSION_COMMAND(ad,
                         "ad next reward|close|fail-display|reward-after-close | ad fill on|off | "
-                        "ad status",
-                        "decides how the next shown ad ends, whether ad loads fill, or shows what "
-                        "the ads hold") {
-  if (args.empty()) throw SessionError("expected next, fill or status");
+                        "ad status | ad ask banner|hide-banner|interstitial|instant-interstitial|"
+                        "rewarded|no-ads",
+                        "decides how the next shown ad ends or whether ad loads fill, shows what "
+                        "the ads hold, or asks the ads facade what a screen would") {
+  if (args.empty()) throw SessionError("expected next, fill, status or ask");
   const std::string& what = args[0];
   if (what == "status") {
     if (args.size() != 1) throw SessionError("status takes no argument");
@@ -74,7 +100,11 @@ MINIHUB_SESSION_COMMAND(ad,
     Transcript::Print("ad fill: " + args[1]);
     return;
   }
-  throw SessionError("unknown ad command \"" + what + "\" (one of: next, fill, status)");
+  if (what == "ask") {
+    Request(args[1]);
+    return;
+  }
+  throw SessionError("unknown ad command \"" + what + "\" (one of: next, fill, status, ask)");
 }
 
 }  // namespace minihub

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_test_support.h"
 #include "ads/i_ads.h"
 #include "platform/engine/scene.h"
 #include "platform/testing/engine_fixture.h"
@@ -44,14 +45,6 @@ class FakeAds : public IAds {
     callback = nullptr;
     RewardedAdCompleteEvent();
   }
-};
-
-// Counts its calls; subscribed by member, as the economy does.
-class Listener : public Component {
- public:
-  int calls = 0;
-  void Call() { calls++; }
-  Delegate<void()> Handler() { return Delegate<void()>::Of<&Listener::Call>(*this); }
 };
 
 class AdsManagerTest : public EngineTest {

@@ -147,6 +147,11 @@ std::vector<AudioClipRef> AssetDatabase::LoadAllAudioClips(std::string_view fold
   return clips;
 }
 
+std::string AssetDatabase::PathOf(const void* asset) const {
+  auto it = paths_.find(asset);
+  return it == paths_.end() ? std::string() : it->second;
+}
+
 RenderTextureRef AssetDatabase::GetRenderTexture(const std::string& name, int width, int height) {
   auto it = renderTextures_.find(name);
   if (it == renderTextures_.end())

@@ -61,6 +61,9 @@ class AssetDatabase {
   // The render texture of that name, made at the given size on first use.
   RenderTextureRef GetRenderTexture(const std::string& name, int width = 256, int height = 256);
 
+  // The content path a data asset was loaded from ("" for one this database did not load).
+  std::string PathOf(const void* asset) const;
+
   // The file of a content path; throws ContentError for a path that leaves the folder.
   std::filesystem::path Resolve(std::string_view path) const;
   // The content path of a file under the folder ("Resources/Sounds/deny.wav").
@@ -77,6 +80,8 @@ class AssetDatabase {
   std::filesystem::path root_;
   std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
   std::map<std::string, RenderTextureRef, std::less<>> renderTextures_;
+  std::map<const void*, std::string> paths_;
+  std::vector<std::string> loading_;  // data assets being read, to refuse a cycle
 };
 
 template <class T, class Load>
@@ -104,11 +109,21 @@ std::shared_ptr<const T> AssetDatabase::Logged(
 template <class T>
 std::shared_ptr<const T> AssetDatabase::RequireData(std::string_view path) {
   return Cached<T>(path, [&] {
+    for (const std::string& open : loading_)
+      if (open == path) throw ContentError(std::string(path) + ": refers back to itself");
     Json json = ReadJson(path);
     auto record = std::make_shared<T>();
     FieldContext context;
     context.file = std::string(path);
-    FieldsOf<T>().Read(*record, json, context);
+    loading_.emplace_back(path);
+    try {
+      FieldsOf<T>().Read(*record, json, context);
+    } catch (...) {
+      loading_.pop_back();
+      throw;
+    }
+    loading_.pop_back();
+    paths_[record.get()] = std::string(path);
     return std::shared_ptr<const T>(std::move(record));
   });
 }
@@ -117,5 +132,35 @@ template <class T>
 std::shared_ptr<const T> AssetDatabase::LoadData(std::string_view path) {
   return Logged<T>(&AssetDatabase::RequireData<T>, path);
 }
+
+// A data asset named by another file (a scene's setting, another table): its content path,
+// loaded through the running Engine's database. Include this header where such a field is
+// declared.
+AssetDatabase* RunningAssets();
+
+template <class T>
+requires(HasFieldTable<T> &&
+         !std::is_base_of_v<Component, T>) struct FieldCodec<std::shared_ptr<const T>> {
+  static void Read(const Json& j, std::shared_ptr<const T>& out, FieldContext& c) {
+    if (j.is_null()) {
+      out = nullptr;
+      return;
+    }
+    if (!j.is_string()) c.Fail("expected a content path, found " + JsonTypeName(j));
+    AssetDatabase* assets = RunningAssets();
+    if (assets == nullptr) c.Fail("assets need a running Engine");
+    try {
+      out = assets->RequireData<T>(j.get<std::string>());
+    } catch (const ContentError& e) {
+      c.Fail(e.what());
+    }
+  }
+  static Json Write(const std::shared_ptr<const T>& v) {
+    AssetDatabase* assets = RunningAssets();
+    if (!v || assets == nullptr) return nullptr;
+    std::string path = assets->PathOf(v.get());
+    return path.empty() ? Json(nullptr) : Json(path);
+  }
+};
 
 }  // namespace minihub

@@ -44,6 +44,15 @@ struct ItemTable {
   }
 };
 
+// A table that names other tables, as a scene setting names its data asset.
+struct Catalog {
+  std::shared_ptr<const ItemTable> main;
+  std::shared_ptr<const Catalog> next;
+  static void DescribeFields(FieldTable<Catalog>& t) {
+    t.Field("main", &Catalog::main).Field("next", &Catalog::next);
+  }
+};
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -271,6 +280,25 @@ TEST_F(AssetTest, MalformedDataAssetNamesFileAndField) {
   Write("data/broken.json", R"({"prefix": "fixed"})");
   ASSERT_TRUE(assets().LoadData<ItemTable>("data/broken.json"));
   EXPECT_EQ(assets().LoadData<ItemTable>("data/broken.json")->prefix, "fixed");
+}
+
+TEST_F(AssetTest, DataAssetsNameOtherDataAssetsByPath) {
+  Write("data/items.json", R"({"prefix": "Shop"})");
+  Write("data/a.json", R"({"main": "data/items.json", "next": "data/b.json"})");
+  Write("data/b.json", R"({"main": "data/items.json"})");
+  auto a = assets().LoadData<Catalog>("data/a.json");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->main->prefix, "Shop");
+  EXPECT_EQ(a->next->main, a->main) << "one table, loaded once";
+  EXPECT_EQ(FieldsOf<Catalog>().Write(*a),
+            Json::parse(R"({"main": "data/items.json", "next": "data/b.json"})"));
+
+  Write("data/loop.json", R"({"next": "data/loop2.json"})");
+  Write("data/loop2.json", R"({"next": "data/loop.json"})");
+  EXPECT_FALSE(assets().LoadData<Catalog>("data/loop.json"));
+  EXPECT_THAT(log.Texts(LogLevel::Error),
+              ElementsAre("data/loop.json: next: data/loop2.json: next: data/loop.json: refers "
+                          "back to itself"));
 }
 
 TEST_F(AssetTest, RenderTexturesAreSharedByName) {

@@ -7,9 +7,9 @@ namespace minihub {
 namespace {
 
 AssetDatabase& Assets(FieldContext& c) {
-  Engine* engine = Engine::CurrentOrNull();
-  if (engine == nullptr) c.Fail("assets need a running Engine");
-  return engine->assets();
+  AssetDatabase* assets = RunningAssets();
+  if (assets == nullptr) c.Fail("assets need a running Engine");
+  return *assets;
 }
 
 template <class Ref, class Load>
@@ -34,6 +34,11 @@ Json PathOf(const Ref& asset) {
 }
 
 }  // namespace
+
+AssetDatabase* RunningAssets() {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine == nullptr ? nullptr : &engine->assets();
+}
 
 void FieldCodec<SpriteRef>::Read(const Json& j, SpriteRef& out, FieldContext& c) {
   ReadAsset(j, out, c, &AssetDatabase::RequireSprite);

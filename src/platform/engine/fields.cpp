@@ -1,7 +1,5 @@
 #include "platform/engine/fields.h"
 
-#include <cstdio>
-
 namespace minihub {
 
 void FieldContext::Fail(const std::string& problem) const {
@@ -48,8 +46,23 @@ std::string JsonTypeName(const Json& value) {
 namespace {
 
 float ReadComponent(const Json& j, FieldContext& c) {
-  if (!j.is_number()) c.Fail("expected a number, found " + JsonTypeName(j));
-  return j.get<float>();
+  float value = 0;
+  FieldCodec<float>::Read(j, value, c);
+  return value;
+}
+
+// Exactly two hexadecimal digits (sscanf's %x would also take a sign or a space).
+bool HexByte(const std::string& text, size_t at, unsigned& out) {
+  auto digit = [](char ch) -> int {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+  };
+  int high = digit(text[at]), low = digit(text[at + 1]);
+  if (high < 0 || low < 0) return false;
+  out = static_cast<unsigned>(high * 16 + low);
+  return true;
 }
 
 }  // namespace
@@ -58,13 +71,9 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, FieldContext& c) {
   if (j.is_string()) {
     std::string text = j.get<std::string>();
     unsigned r = 0, g = 0, b = 0, a = 255;
-    int consumed = 0;
-    bool ok = false;
-    if (text.size() == 7)
-      ok = std::sscanf(text.c_str(), "#%2x%2x%2x%n", &r, &g, &b, &consumed) == 3 && consumed == 7;
-    if (text.size() == 9)
-      ok = std::sscanf(text.c_str(), "#%2x%2x%2x%2x%n", &r, &g, &b, &a, &consumed) == 4 &&
-           consumed == 9;
+    bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' && HexByte(text, 1, r) &&
+              HexByte(text, 3, g) && HexByte(text, 5, b) &&
+              (text.size() == 7 || HexByte(text, 7, a));
     if (!ok) c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + text + "\"");
     out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     return;

@@ -211,7 +211,11 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static void Read(const Json& j, F& out, FieldContext& c) {
     if (!j.is_number()) c.Fail("expected a number, found " + JsonTypeName(j));
-    out = j.get<F>();
+    // A double beyond the type's range has no value to become (the conversion is undefined).
+    auto v = j.get<double>();
+    if (v > std::numeric_limits<F>::max() || v < std::numeric_limits<F>::lowest())
+      c.Fail("number out of range");
+    out = static_cast<F>(v);
   }
   static Json Write(F v) { return v; }
 };

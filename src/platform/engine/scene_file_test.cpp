@@ -140,6 +140,14 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLoadNothing) {
       {R"({"objects": [{"name": "A", "colour": 1}]})", "A: colour: unknown key"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"count": 3000000000}}]}]})",
        "A: Gadget.count: integer out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"speed": 1e39}}]}]})",
+       "A: Gadget.speed: number out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"tint": [1, 0, -1e40]}}]}]})",
+       "A: Gadget.tint: number out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"tint": "#-1ffff"}}]}]})",
+       "A: Gadget.tint: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"#-1ffff\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"tint": "# 1ffff"}}]}]})",
+       "A: Gadget.tint: expected a colour"},
   };
   for (const Case& c : cases) {
     Write("bad", c.json);

@@ -6,8 +6,6 @@
 #include <limits>
 
 namespace minihub {
-namespace {
-
 std::string_view Trim(std::string_view text) {
   const char* spaces = " \t\r\n";
   size_t begin = text.find_first_not_of(spaces);
@@ -15,6 +13,8 @@ std::string_view Trim(std::string_view text) {
   size_t end = text.find_last_not_of(spaces);
   return text.substr(begin, end - begin + 1);
 }
+
+namespace {
 
 template <class T>
 std::optional<T> ParseWhole(std::string_view text) {

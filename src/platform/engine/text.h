@@ -20,6 +20,9 @@ std::string FloatText(float value);
 // Decimal digits with at least minDigits digits (a minus sign in front when negative).
 std::string PadInt(int64_t value, int minDigits);
 
+// The text without leading and trailing spaces, tabs and line ends.
+std::string_view Trim(std::string_view text);
+
 // Whole-text parses: leading or trailing junk, an empty text or an out-of-range value fail.
 // Integers accept an optional sign and surrounding white space; decimals also an exponent.
 std::optional<int32_t> ParseInt(std::string_view text);

@@ -11,7 +11,8 @@ class SceneObject;
 
 struct Physics {
   // Runs OnTriggerEnter at once on the active, enabled components of both objects (each gets
-  // the other object). Throwing handlers are logged; inactive or destroyed objects get nothing.
+  // the other object). Throwing handlers are logged. When either object is inactive or
+  // destroyed, nothing happens (a handler of `a` that deactivates `b` ends it too).
   static void TriggerEnter(SceneObject& a, SceneObject& b);
 };
 

@@ -16,6 +16,8 @@ class SpriteRenderer : public Renderer {
   bool flipX = false;
   bool flipY = false;
 
+  ~SpriteRenderer() override;
+
   static void DescribeFields(FieldTable<SpriteRenderer>& t) {
     t.Inherit<Renderer>()
         .Field("sprite", &SpriteRenderer::sprite)

@@ -42,6 +42,10 @@ SessionCommands& SessionCommands::Instance() {
 
 bool SessionCommands::Register(Command command) {
   std::string name = command.name;
+  if (commands_.count(name) > 0) {
+    duplicates_.push_back(name);
+    return false;
+  }
   commands_[name] = std::move(command);
   return true;
 }

@@ -48,21 +48,28 @@ class SessionCommands {
   };
 
   static SessionCommands& Instance();
+  // A second command of the same name is refused and noted (the runner reports it).
   bool Register(Command command);
   const Command* Find(const std::string& name) const;
   std::vector<const Command*> All() const;  // in name order
+  const std::vector<std::string>& Duplicates() const { return duplicates_; }
 
  private:
   std::map<std::string, Command> commands_;
+  std::vector<std::string> duplicates_;
 };
 
-#define MINIHUB_SESSION_COMMAND(Name, Usage, Help)                                     \
-  static void MinihubSessionCommand_##Name(::minihub::Engine& engine,                  \
-                                           const std::vector<std::string>& args);      \
-  [[maybe_unused]] static const bool minihubSessionCommandRegistered_##Name =          \
-      ::minihub::SessionCommands::Instance().Register(                                 \
-          {#Name, Usage, Help, &MinihubSessionCommand_##Name});                        \
-  static void MinihubSessionCommand_##Name([[maybe_unused]] ::minihub::Engine& engine, \
-                                           [[maybe_unused]] const std::vector<std::string>& args)
+#define MINIHUB_SESSION_COMMAND(Name, Usage, Help) \
+  MINIHUB_SESSION_COMMAND_AS(Name, #Name, Usage, Help)
+
+// For a command whose name is not an identifier: MINIHUB_SESSION_COMMAND_AS(TapAt, "tap-at", ...).
+#define MINIHUB_SESSION_COMMAND_AS(Id, Name, Usage, Help)                            \
+  static void MinihubSessionCommand_##Id(::minihub::Engine& engine,                  \
+                                         const std::vector<std::string>& args);      \
+  [[maybe_unused]] static const bool minihubSessionCommandRegistered_##Id =          \
+      ::minihub::SessionCommands::Instance().Register(                               \
+          {Name, Usage, Help, &MinihubSessionCommand_##Id});                         \
+  static void MinihubSessionCommand_##Id([[maybe_unused]] ::minihub::Engine& engine, \
+                                         [[maybe_unused]] const std::vector<std::string>& args)
 
 }  // namespace minihub

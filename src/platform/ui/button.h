@@ -39,7 +39,9 @@ class Button : public Widget {
   void OnClick() override;
 
   static void DescribeFields(FieldTable<Button>& t) {
-    t.Inherit<Widget>().Field("clickList", &Button::clickList);
+    t.Inherit<Widget>()
+        .Field("normalSprite", &Button::normalSprite)
+        .Field("clickList", &Button::clickList);
   }
 };
 

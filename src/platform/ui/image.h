@@ -22,7 +22,7 @@ class Image : public Widget {
   void OnCreated() override;
 
   static void DescribeFields(FieldTable<Image>& t) {
-    t.Inherit<Widget>().Field("fillAmount", &Image::fillAmount_);
+    t.Inherit<Widget>().Field("sprite", &Image::sprite).Field("fillAmount", &Image::fillAmount_);
   }
 
  private:

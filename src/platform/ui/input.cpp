@@ -32,6 +32,19 @@ bool Tappable(const SceneObject& object) {
   return button == nullptr || button->colliderEnabled;
 }
 
+// Calls hook on every active, enabled component of object, each contained. Hooks may add or
+// destroy components; the notification reaches the ones there when it began and still live.
+template <class Hook>
+void Notify(SceneObject& object, const char* name, Hook hook) {
+  std::vector<Ref<Component>> components;
+  for (const auto& component : object.components()) components.emplace_back(component.get());
+  for (const Ref<Component>& ref : components) {
+    Component* component = ref.get();
+    if (component == nullptr || !component->isActiveAndEnabled()) continue;
+    component->engine().SafeCall(*component, name, [&] { hook(*component); });
+  }
+}
+
 bool HasUIWidget(const SceneObject& object) {
   for (const Widget* widget : object.GetComponents<Widget>())
     if (widget->isActiveAndEnabled() && widget->colliderEnabled) return true;
@@ -62,25 +75,12 @@ SceneObject* Input::ObjectAt(Vector2 point) const {
 
 void Input::DeliverTap(SceneObject& object) {
   if (!Tappable(object)) return;
-  // Hooks may add or destroy components; the tap reaches the ones there when it began.
-  std::vector<Ref<Component>> components;
-  for (const auto& component : object.components()) components.emplace_back(component.get());
-  for (const Ref<Component>& ref : components) {
-    Component* component = ref.get();
-    if (component == nullptr || !component->isActiveAndEnabled()) continue;
-    component->engine().SafeCall(*component, "OnClick", [&] { component->OnClick(); });
-  }
+  Notify(object, "OnClick", [](Component& c) { c.OnClick(); });
 }
 
 void Input::DeliverPress(SceneObject& object, bool down) {
   if (!object.IsLive() || !object.activeInHierarchy()) return;
-  std::vector<Ref<Component>> components;
-  for (const auto& component : object.components()) components.emplace_back(component.get());
-  for (const Ref<Component>& ref : components) {
-    Component* component = ref.get();
-    if (component == nullptr || !component->isActiveAndEnabled()) continue;
-    component->engine().SafeCall(*component, "OnPress", [&] { component->OnPress(down); });
-  }
+  Notify(object, "OnPress", [down](Component& c) { c.OnPress(down); });
 }
 
 void Input::Tap(SceneObject& object) {

@@ -1,7 +1,7 @@
 // Input: taps, presses and touches, as the touch screen would deliver them.
 //
 //   Input& input = Input::Current();        // one per Engine (an engine service)
-//   input.Tap(*buyButton);                  // OnClick hooks, then the button's click list
+//   input.Tap(*buyButton);                  // OnClick hooks; a Button's runs its click list
 //   input.TapAt({540, 300});                // the topmost active widget with a collider there
 //   int finger = input.PressAt({10, 10});   // a finger goes down: OnPress(true), touchCount 1
 //   input.Release(finger);                  // OnPress(false) on the object it pressed

@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/progress_slider.h"
+#include "platform/ui/texture_widget.h"
 
 namespace minihub {
 
@@ -70,13 +71,16 @@ TEST_F(UISceneFileTest, BuildsWidgetsAndBindsClickListsToRegisteredOperations) {
     {"name": "Canvas", "position": [540, 960], "children": [
       {"name": "Coins", "components": [{"type": "Label", "settings": {
         "text": "250", "color": "#ffcc00", "size": [200, 60], "pivot": [0, 0.5], "depth": 3}}]},
-      {"name": "Timer", "components": [{"type": "Image", "settings": {"fillAmount": 1.5}}]},
+      {"name": "Timer", "components": [{"type": "Image", "settings": {
+        "sprite": "sprites/coin.png", "fillAmount": 1.5}}]},
+      {"name": "Video", "components": [{"type": "TextureWidget", "settings": {"texture": "preview"}}]},
       {"name": "Level", "components": [{"type": "ProgressSlider", "settings": {"value": 0.25}}]},
       {"name": "Fade", "components": [{"type": "AlphaTween", "settings": {
         "from": 0, "to": 1, "duration": 0.5, "target": "Canvas/Coins"}}]},
       {"name": "Shop", "components": [{"type": "FancyPopup"}]},
       {"name": "Plain", "components": [{"type": "Popup"}]},
-      {"name": "Open", "components": [{"type": "Button", "settings": {"clickList": [
+      {"name": "Open", "components": [{"type": "Button", "settings": {
+        "normalSprite": "sprites/sound_on.png", "clickList": [
         {"target": "Canvas/Shop", "method": "Open"},
         {"target": "Canvas/Plain", "component": "Popup", "method": "Open"},
         {"target": "Canvas/Shop", "component": "FancyPopup", "method": "Close"},
@@ -88,17 +92,27 @@ TEST_F(UISceneFileTest, BuildsWidgetsAndBindsClickListsToRegisteredOperations) {
   EXPECT_EQ(coins->depth, 3);
   EXPECT_FLOAT_EQ(coins->color.g, 0.8f);
   EXPECT_EQ(coins->ScreenRect(), (Rect{540, 930, 200, 60}));
-  EXPECT_FLOAT_EQ(Get<Image>("Canvas/Timer")->fillAmount(), 1);  // held in range
+  Image* timer = Get<Image>("Canvas/Timer");
+  EXPECT_FLOAT_EQ(timer->fillAmount(), 1);  // held in range
+  ASSERT_NE(timer->sprite, nullptr);
+  EXPECT_EQ(timer->sprite->path, "sprites/coin.png");
+  auto* video = Get<TextureWidget>("Canvas/Video");
+  ASSERT_NE(video->texture, nullptr);
+  EXPECT_EQ(video->texture->name(), "preview");
   EXPECT_FLOAT_EQ(Get<ProgressSlider>("Canvas/Level")->value(), 0.25f);
   EXPECT_TRUE(Get<AlphaTween>("Canvas/Fade")->target == coins);
   Button* open = Get<Button>("Canvas/Open");
   EXPECT_TRUE(open->colliderEnabled);
+  EXPECT_EQ(open->normalSprite->name, "sound_on");
   EXPECT_EQ(open->clickList.size(), 4u);
 
   Tap(*engine().scenes().FindObject("Canvas/Open"));
   EXPECT_THAT(opened, ElementsAre("FancyPopup.Open Shop", "Popup.Open Plain",
                                   "FancyPopup.Close Shop", "Popup.Close Plain"));
-  EXPECT_EQ(ComponentRegistry::Instance().Describe(*open)["clickList"][0], "handler");
+  Json described = ComponentRegistry::Instance().Describe(*open);
+  EXPECT_EQ(described["clickList"][0], "handler");
+  EXPECT_EQ(described["normalSprite"], "sprites/sound_on.png");
+  EXPECT_EQ(ComponentRegistry::Instance().Describe(*video)["texture"]["name"], "preview");
 }
 
 TEST_F(UISceneFileTest, ClickListErrorsNameTheFieldAndLoadNothing) {

@@ -159,25 +159,32 @@ bool SimulatedAdNetwork::IsRewardedAdReady(const std::string& adUnitId) const {
   return IsLoaded(AdFormat::Rewarded, adUnitId);
 }
 
-void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
-  if (!IsLoaded(AdFormat::Interstitial, adUnitId)) {
-    Schedule(0, [this, adUnitId] {
-      Print("interstitial failed to display: " + IntText(kNotReadyErrorCode));
-      OnInterstitialDisplayFailed.Raise(adUnitId, kNotReadyErrorCode);
+std::optional<AdEnding> SimulatedAdNetwork::BeginShow(AdFormat format,
+                                                      const std::string& adUnitId) {
+  auto fail = [this, format, adUnitId](int32_t code) {
+    Schedule(0, [this, format, adUnitId, code] {
+      Print(std::string(AdFormatName(format)) + " failed to display: " + IntText(code));
+      (format == AdFormat::Interstitial ? OnInterstitialDisplayFailed : OnRewardedDisplayFailed)
+          .Raise(adUnitId, code);
     });
-    return;
+  };
+  if (!IsLoaded(format, adUnitId)) {
+    fail(kNotReadyErrorCode);
+    return std::nullopt;
   }
-  loaded_[{AdFormat::Interstitial, adUnitId}] = false;
-  shows_[AdFormat::Interstitial]++;
+  loaded_[{format, adUnitId}] = false;
+  shows_[format]++;
   AdEnding ending = TakeEnding();
-  Print(std::string("interstitial shown, ends: ") + AdEndingName(ending));
+  Print(std::string(AdFormatName(format)) + " shown, ends: " + AdEndingName(ending));
   if (ending == AdEnding::FailedToDisplay) {
-    Schedule(0, [this, adUnitId] {
-      Print("interstitial failed to display: " + IntText(kDisplayFailedErrorCode));
-      OnInterstitialDisplayFailed.Raise(adUnitId, kDisplayFailedErrorCode);
-    });
-    return;
+    fail(kDisplayFailedErrorCode);
+    return std::nullopt;
   }
+  return ending;
+}
+
+void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
+  if (!BeginShow(AdFormat::Interstitial, adUnitId)) return;
   Schedule(showDuration_, [this, adUnitId] {
     Print("interstitial closed");
     OnInterstitialClosed.Raise(adUnitId);
@@ -185,24 +192,8 @@ void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
 }
 
 void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
-  if (!IsLoaded(AdFormat::Rewarded, adUnitId)) {
-    Schedule(0, [this, adUnitId] {
-      Print("rewarded failed to display: " + IntText(kNotReadyErrorCode));
-      OnRewardedDisplayFailed.Raise(adUnitId, kNotReadyErrorCode);
-    });
-    return;
-  }
-  loaded_[{AdFormat::Rewarded, adUnitId}] = false;
-  shows_[AdFormat::Rewarded]++;
-  AdEnding ending = TakeEnding();
-  Print(std::string("rewarded shown, ends: ") + AdEndingName(ending));
-  if (ending == AdEnding::FailedToDisplay) {
-    Schedule(0, [this, adUnitId] {
-      Print("rewarded failed to display: " + IntText(kDisplayFailedErrorCode));
-      OnRewardedDisplayFailed.Raise(adUnitId, kDisplayFailedErrorCode);
-    });
-    return;
-  }
+  std::optional<AdEnding> ending = BeginShow(AdFormat::Rewarded, adUnitId);
+  if (!ending) return;
   Schedule(0, [this, adUnitId] {
     Print("rewarded displayed");
     OnRewardedDisplayed.Raise(adUnitId);
@@ -220,21 +211,13 @@ void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
     Print("rewarded closed");
     OnRewardedClosed.Raise(adUnitId);
   };
-  switch (ending) {
-    case AdEnding::Rewarded:
-      Schedule(showDuration_, reward);
-      Schedule(showDuration_, close);
-      break;
-    case AdEnding::Closed:
-      Schedule(showDuration_, close);
-      break;
-    case AdEnding::RewardAfterClose:
-      Schedule(showDuration_, close);
-      Schedule(showDuration_, reward);
-      break;
-    case AdEnding::FailedToDisplay:
-      break;
+  if (*ending == AdEnding::RewardAfterClose) {
+    Schedule(showDuration_, close);
+    Schedule(showDuration_, reward);
+    return;
   }
+  if (*ending == AdEnding::Rewarded) Schedule(showDuration_, reward);
+  Schedule(showDuration_, close);
 }
 
 void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition /*position*/) {

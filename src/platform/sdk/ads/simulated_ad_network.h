@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,9 @@ class SimulatedAdNetwork : public AdMediationSdk,
   void Load(AdFormat format, const std::string& adUnitId);
   void LoadBanner(const std::string& adUnitId);
   AdEnding TakeEnding();
+  // Takes the unit's ad for a show and the ending it will have; nothing (after scheduling the
+  // display failure) when nothing is loaded or the ending is a failure to display.
+  std::optional<AdEnding> BeginShow(AdFormat format, const std::string& adUnitId);
 
   Engine& engine_;
   double initDelay_ = 0;

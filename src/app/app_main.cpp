@@ -1,0 +1,72 @@
+#include "app/app_main.h"
+
+#include <fstream>
+#include <random>
+
+#include "app/content.h"
+#include "app/runner.h"
+
+namespace minihub {
+
+int RunProgram(const std::vector<std::string>& args, const Environment& env, const ProgramIo& io) {
+  AppOptions options;
+  std::string error;
+  if (!ParseAppOptions(args, env, options, error)) {
+    std::fprintf(io.err, "minihub: %s\n(minihub --help lists the options)\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText().c_str(), io.out);
+    return 0;
+  }
+
+  std::istream* in = io.in;
+  bool interactive = false;
+  std::ifstream file;
+  std::filesystem::path scriptPath;
+  if (options.script && *options.script != "-") {
+    scriptPath = *options.script;
+  } else if (!options.script && io.inIsTerminal) {
+    interactive = true;
+  } else if (!options.script) {
+    Content content(options.contentDir);
+    scriptPath = content.demoSession();
+    // The demo session is made for the demo scene.
+    if (options.scene.empty() && std::filesystem::exists(content.scenesDir() / "demo.json"))
+      options.scene = "demo";
+  }
+  if (!scriptPath.empty()) {
+    file.open(scriptPath);
+    if (!file) {
+      std::fprintf(io.err, "minihub: the script %s cannot be read\n", scriptPath.c_str());
+      return 2;
+    }
+    in = &file;
+  }
+
+  RunnerConfig config;
+  config.contentDir = options.contentDir;
+  config.storeFile = options.dataDir / "store.db";
+  config.scene = options.scene;
+  config.realtime = options.realtime;
+  config.strict = options.strict;
+  config.clock = options.clock;
+  config.seed = options.seed ? *options.seed : std::random_device{}();
+  std::FILE* out = io.out;
+  try {
+    Runner runner(config, [out](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), out);
+      std::fputc('\n', out);
+      std::fflush(out);
+    });
+    if (!runner.Start()) return 1;
+    if (interactive) runner.Print("minihub: type help for the commands, quit or Ctrl-D to end");
+    return runner.Run(*in, interactive);
+  } catch (const std::exception& e) {
+    // Whatever went wrong outside a command (starting an engine, opening the store).
+    std::fprintf(out, "[error] minihub stopped: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace minihub

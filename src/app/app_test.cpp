@@ -1,0 +1,424 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/app_main.h"
+#include "app/command_line.h"
+#include "app/options.h"
+#include "app/runner.h"
+#include "app/session_clock.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/log.h"
+#include "platform/engine/text.h"
+#include "platform/session/session_commands.h"
+
+namespace minihub {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+// ---- options ----
+
+Environment TestEnvironment() {
+  Environment env;
+  env.xdgDataHome = "/xdg";
+  env.home = "/home/ann";
+  env.content = "/repo/content";
+  env.workingDir = "/work";
+  return env;
+}
+
+TEST(OptionsTest, DefaultsFollowTheEnvironment) {
+  struct Case {
+    std::optional<std::string> xdg, home;
+    std::string dataDir;
+  } cases[] = {
+      {"/xdg", "/home/ann", "/xdg/minihub"},
+      {"relative/xdg", "/home/ann", "/home/ann/.local/share/minihub"},  // ignored when relative
+      {std::nullopt, "/home/ann", "/home/ann/.local/share/minihub"},
+      {std::nullopt, std::nullopt, "/work/minihub-data"},
+  };
+  for (const Case& c : cases) {
+    Environment env = TestEnvironment();
+    env.xdgDataHome = c.xdg;
+    env.home = c.home;
+    AppOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseAppOptions({}, env, options, error)) << error;
+    EXPECT_EQ(options.dataDir, c.dataDir);
+    EXPECT_EQ(options.contentDir, "/repo/content");
+    EXPECT_FALSE(options.script);
+    EXPECT_FALSE(options.clock);
+  }
+}
+
+TEST(OptionsTest, EveryOptionIsRead) {
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseAppOptions(
+      {"--content", "c", "--data=d", "--scene", "menu", "--script", "-", "--realtime", "--strict",
+       "--clock", "2024-01-15T10:00:00+02:00", "--seed", "7"},
+      TestEnvironment(), o, error))
+      << error;
+  EXPECT_EQ(o.contentDir, "c");
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.scene, "menu");
+  EXPECT_EQ(o.script, "-");
+  EXPECT_TRUE(o.realtime);
+  EXPECT_TRUE(o.strict);
+  EXPECT_EQ(o.clock, "2024-01-15T10:00:00+02:00");
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_FALSE(o.help);
+}
+
+TEST(OptionsTest, BadOptionsAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--data"}, "--data needs a value"},
+      {{"--data="}, "--data needs a value"},
+      {{"--frames", "3"}, "unknown option \"--frames\""},
+      {{"extra"}, "unknown option \"extra\""},
+      {{"--strict=yes"}, "--strict takes no value"},
+      {{"--clock", "tomorrow"}, "--clock expects an ISO-8601 time"},
+      {{"--seed", "-1"}, "--seed expects a whole number of 0 or more"},
+      {{"--seed", "1x"}, "--seed expects a whole number of 0 or more"},
+  };
+  for (const Case& c : cases) {
+    AppOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseAppOptions(c.args, TestEnvironment(), options, error)) << c.args[0];
+    EXPECT_THAT(error, HasSubstr(c.error));
+  }
+}
+
+// ---- command lines ----
+
+TEST(CommandLineTest, WordsQuotesAndComments) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"", {}},
+      {"   # only a comment", {}},
+      {"frames 3", {"frames", "3"}},
+      {"\tframes   3  # then more", {"frames", "3"}},
+      {"prefs \"a key\"", {"prefs", "a key"}},
+      {"prefs \"say \\\"hi\\\" \\\\ \"", {"prefs", "say \"hi\" \\ "}},
+      {"tap Canvas/Play#1", {"tap", "Canvas/Play#1"}},  // a # inside a word is the word's
+      {"prefs \"\"", {"prefs", ""}},
+      {"x a\"b c\"d", {"x", "ab cd"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words;
+    std::string error;
+    ASSERT_TRUE(SplitCommandLine(c.line, words, error)) << c.line << ": " << error;
+    EXPECT_EQ(words, c.words) << c.line;
+  }
+  for (std::string bad : {"prefs \"open", "prefs \"a\\n\""}) {
+    std::vector<std::string> words;
+    std::string error;
+    EXPECT_FALSE(SplitCommandLine(bad, words, error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+// ---- wall clock ----
+
+TEST(SessionClockTest, AFixedClockMovesWithFramesAndCommandsOnly) {
+  WallTime start;
+  std::shared_ptr<const TimeZone> zone;
+  ASSERT_TRUE(ParseClockText("2024-01-15T10:00:00+02:00", start, zone));
+  ASSERT_NE(zone, nullptr);
+  SessionClock clock(start, zone);
+  EXPECT_EQ(LocalTimeText(clock), "2024-01-15T10:00:00+02:00");
+  EXPECT_EQ(FormatIso8601(clock.NowUtc()), "2024-01-15T08:00:00Z");
+  for (int i = 0; i < 90; i++) clock.Elapse(1.0 / 60);
+  EXPECT_EQ(clock.NowUtc(), start + std::chrono::milliseconds(1500));
+  clock.Shift(-3600);
+  EXPECT_EQ(LocalTimeText(clock), "2024-01-15T09:00:01+02:00");
+  WallTime later;
+  ASSERT_TRUE(ParseClockText("2024-03-01T00:00:00Z", later, zone));
+  clock.Set(later);
+  EXPECT_EQ(LocalTimeText(clock), "2024-03-01T02:00:00+02:00");  // the zone stays
+
+  ASSERT_TRUE(ParseClockText("2024-01-15T10:00:00", start, zone));
+  EXPECT_EQ(zone, nullptr);  // no offset written: the caller keeps its zone
+  ASSERT_TRUE(ParseClockText("2024-01-15T10:00:00-05:30", start, zone));
+  EXPECT_EQ(zone->OffsetAt(start), -std::chrono::minutes(330));
+  EXPECT_FALSE(ParseClockText("2024-13-01T00:00:00Z", start, zone));
+}
+
+TEST(SessionClockTest, TheSystemClockCanBeShifted) {
+  SessionClock clock;
+  clock.Elapse(3600);  // frames do not move the machine's clock
+  auto gap = clock.NowUtc() - std::chrono::system_clock::now();
+  EXPECT_LT(std::chrono::abs(gap), std::chrono::minutes(30));
+  clock.Shift(86400);
+  gap = clock.NowUtc() - std::chrono::system_clock::now();
+  EXPECT_GT(gap, std::chrono::hours(23));
+}
+
+// ---- the runner ----
+
+// A component that shows what the runner drives: creation across restarts (a stored count),
+// frames, the pause notification and the log.
+class Probe : public Component {
+ public:
+  std::string key = "ProbeRuns";
+  int32_t frames = 0;
+  std::string text = "ready";
+  void OnCreated() override {
+    int32_t runs = engine().prefs().GetInt(key) + 1;
+    engine().prefs().SetInt(key, runs);
+    Log::Info("Probe run " + IntText(runs));
+  }
+  void OnFrame() override { frames++; }
+  void OnAppPause(bool paused) override {
+    Log::Warning("Probe paused: " + BoolText(paused) + " after " + IntText(frames) + " frames");
+  }
+  static void DescribeFields(FieldTable<Probe>& t) {
+    t.Field("key", &Probe::key).Field("frames", &Probe::frames).Field("text", &Probe::text);
+  }
+};
+MINIHUB_REGISTER_COMPONENT(Probe);
+
+// A subsystem's own command, registered the way every subsystem does.
+MINIHUB_SESSION_COMMAND_AS(ProbeSay, "probe-say", "probe-say WORD", "prints a word") {
+  if (args.size() != 1) throw SessionError("expected one word");
+  Log::Info("saying " + args[0]);
+  Transcript::Print("[probe] " + args[0]);
+}
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  RunnerTest() {
+    content = std::filesystem::temp_directory_path() /
+              ("minihub_app_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(content);
+    std::filesystem::create_directories(content / "scenes");
+    WriteScene("probe", R"({"objects": [
+      {"name": "Root", "children": [
+        {"name": "Probe", "position": [1, 2], "components": [{"type": "Probe"}]},
+        {"name": "Off", "active": false}]}]})");
+    config.contentDir = content;
+    config.clock = "2024-01-15T10:00:00+02:00";
+  }
+  ~RunnerTest() override { std::filesystem::remove_all(content); }
+
+  void WriteScene(const std::string& name, const std::string& json) {
+    std::ofstream(content / "scenes" / (name + ".json")) << json;
+  }
+
+  // Runs a script and returns the exit status; the transcript lands in `lines`.
+  int Session(const std::string& script) {
+    lines.clear();
+    Runner runner(config, [this](std::string_view line) { lines.emplace_back(line); });
+    if (!runner.Start()) return -1;
+    std::istringstream in(script);
+    return runner.Run(in, false);
+  }
+
+  std::filesystem::path content;
+  RunnerConfig config;
+  std::vector<std::string> lines;
+};
+
+TEST_F(RunnerTest, TheTranscriptInterleavesLogAndOutputAndBadLinesDoNotStopTheRun) {
+  EXPECT_EQ(Session("# a session\n"
+                    "frames 2\n"
+                    "pause\n"
+                    "jump 3\n"
+                    "frames\n"
+                    "frames 1   # delivers the pause\n"
+                    "probe-say hello\n"
+                    "probe-say\n"
+                    "restart\n"
+                    "prefs\n"
+                    "prefs \"no such key\"\n"),
+            0);
+  EXPECT_THAT(
+      lines,
+      ElementsAre(
+          "[info] Probe run 1",  //
+          "> frames 2",          //
+          "> pause",             //
+          "> jump 3", "[error] line 4: unknown command \"jump\" (help lists the commands)",
+          "> frames", "[error] line 5: frames: expected 1 argument, got 0 (usage: frames N)",
+          "> frames 1   # delivers the pause",  //
+          "[warning] Probe paused: True after 2 frames",
+          "> probe-say hello",  //
+          "[info] saying hello",
+          "[probe] hello",  //
+          "> probe-say", "[error] line 8: probe-say: expected one word (usage: probe-say WORD)",
+          "> restart",                //
+          "[info] Probe run 2",       // the store outlived the process
+          "> prefs",                  //
+          "ProbeRuns = 2 (int)",      //
+          "> prefs \"no such key\"",  //
+          "no such key is not set"));
+}
+
+TEST_F(RunnerTest, StrictStopsAtTheFirstBadLine) {
+  config.strict = true;
+  EXPECT_EQ(Session("frames 1\nframes -1\nprobe-say never\n"), 1);
+  EXPECT_THAT(lines, ElementsAre("[info] Probe run 1", "> frames 1", "> frames -1",
+                                 "[error] line 2: frames: the frame count must be a whole number "
+                                 "of 0 or more, not \"-1\" (usage: frames N)",
+                                 "[error] stopped at line 2 (--strict)"));
+}
+
+TEST_F(RunnerTest, ArgumentsAreChecked) {
+  struct Case {
+    std::string line, error;
+  } cases[] = {
+      {"wait soon", "wait: the time must be a number of 0 or more, not \"soon\""},
+      {"wait -1", "wait: the time must be a number of 0 or more"},
+      {"wait nan", "wait: the time must be a number of 0 or more"},
+      {"timescale -2", "timescale: the time scale must be a number of 0 or more"},
+      {"clock 5", "clock: expected +SECONDS, -SECONDS or set ISO-8601"},
+      {"clock +x", "clock: expected +SECONDS or -SECONDS, not \"+x\""},
+      {"clock set noon", "clock: expected an ISO-8601 time"},
+      {"log maybe", "log: expected on or off"},
+      {"load nowhere", "load: there is no scene \"nowhere\""},
+      {"load ../scenes/probe", "load: there is no scene \"../scenes/probe\""},
+      {"state Root/Nope", "state: there is no object \"Root/Nope\""},
+      {"pause now", "pause: takes no arguments"},
+      {"prefs a b", "prefs: expected at most one key"},
+      {"help nothing", "help: there is no command \"nothing\""},
+      {"prefs \"open", "line 1: unterminated quote"},
+  };
+  for (const Case& c : cases) {
+    Session(c.line + "\n");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.back(), HasSubstr(c.error)) << c.line;
+    EXPECT_EQ(lines.back().rfind("[error] line 1: ", 0), 0u) << lines.back();
+  }
+}
+
+TEST_F(RunnerTest, TimeCommandsMoveGameTimeAndTheFixedWallClock) {
+  EXPECT_EQ(Session("log off\n"
+                    "wait 1\n"
+                    "clock\n"
+                    "timescale 0\n"
+                    "frames 30\n"
+                    "clock +59.5\n"
+                    "clock set 2024-02-01T00:00:00Z\n"
+                    "state Root/Probe\n"),
+            0);
+  EXPECT_THAT(lines,
+              ElementsAre("[info] Probe run 1", "> log off", "> wait 1", "> clock",
+                          "clock: 2024-01-15T10:00:01+02:00",  // 60 frames of 1/60 s
+                          "> timescale 0", "> frames 30", "> clock +59.5",
+                          "clock: 2024-01-15T10:01:01+02:00",  // unscaled time moves it
+                          "> clock set 2024-02-01T00:00:00Z", "clock: 2024-02-01T02:00:00+02:00",
+                          "> state Root/Probe", "Root/Probe", "  active: True, in hierarchy: True",
+                          "  position: 1, 2, 0", "  Probe", "    key = \"ProbeRuns\"",
+                          "    frames = 90", "    text = \"ready\""));
+}
+
+TEST_F(RunnerTest, StateShowsTheTreeAndPrefsShowTypes) {
+  WriteScene("other", R"({"objects": [{"name": "Solo"}]})");
+  config.scene = "probe";  // not the first by name any more
+  EXPECT_EQ(Session("state\n"
+                    "load other\n"
+                    "state\n"),
+            0);
+  EXPECT_THAT(lines, ElementsAre("[info] Probe run 1", "> state", "[probe]", "  Root",
+                                 "    Probe (Probe \"ready\")", "    Off [inactive]",
+                                 "> load other", "> state", "[other]", "  Solo"));
+
+  lines.clear();
+  Runner runner(config, [this](std::string_view line) { lines.emplace_back(line); });
+  ASSERT_TRUE(runner.Start());
+  runner.store().SetFloat("volume", 0.25f);
+  runner.store().SetString("say \"hi\"", "line\nbreak");
+  runner.store().SetString("", "");
+  lines.clear();
+  std::istringstream in("prefs\nprefs volume\n");
+  EXPECT_EQ(runner.Run(in, false), 0);
+  EXPECT_THAT(lines,
+              ElementsAre("> prefs", "\"\" = \"\" (string)", "ProbeRuns = 1 (int)",
+                          "\"say \\\"hi\\\"\" = \"line\\nbreak\" (string)", "volume = 0.25 (float)",
+                          "> prefs volume", "volume = 0.25 (float)"));
+}
+
+TEST_F(RunnerTest, QuitEndsTheSessionAndAnUnknownStartSceneFailsTheStart) {
+  EXPECT_EQ(Session("quit\nprobe-say never\n"), 0);
+  EXPECT_THAT(lines, ElementsAre("[info] Probe run 1", "> quit"));
+
+  config.scene = "missing";
+  EXPECT_EQ(Session(""), -1);
+  EXPECT_THAT(lines, ElementsAre(HasSubstr("[error] there is no scene \"missing\"")));
+}
+
+TEST_F(RunnerTest, ABrokenSceneFileIsReportedAndTheSessionGoesOn) {
+  WriteScene("broken", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+  config.scene = "probe";
+  EXPECT_EQ(Session("load broken\nstate\n"), 0);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_THAT(lines[2], HasSubstr("[error] Scene 'broken' couldn't be loaded: "));
+  EXPECT_THAT(lines[2], HasSubstr("broken.json: A: components[0].type: unknown component type"));
+  EXPECT_EQ(lines[4], "[probe]");  // the old scene stays
+}
+
+// ---- the program ----
+
+TEST_F(RunnerTest, TheProgramRunsAScriptOnAStoreFileThatOutlivesRestarts) {
+  std::filesystem::path data = content / "data";
+  std::filesystem::path script = content / "s.session";
+  std::ofstream(script) << "restart\nprefs\n";
+  std::FILE* out = std::tmpfile();
+  std::istringstream none;
+  ProgramIo io{.in = &none, .out = out};
+  std::vector<std::string> args = {"--content",   content.string(), "--data",
+                                   data.string(), "--script",       script.string()};
+  EXPECT_EQ(RunProgram(args, TestEnvironment(), io), 0);
+  EXPECT_EQ(RunProgram(args, TestEnvironment(), io), 0);  // a second run on the same file
+  std::rewind(out);
+  std::string transcript;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out)) transcript += buffer;
+  std::fclose(out);
+  EXPECT_THAT(transcript, HasSubstr("[info] Probe run 4\n> prefs\nProbeRuns = 4 (int)\n"));
+  EXPECT_TRUE(std::filesystem::exists(data / "store.db"));
+}
+
+TEST(ProgramTest, HelpAndBadInvocations) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, 0, "usage: minihub", ""},
+      {{"--nope"}, 2, "", "minihub: unknown option \"--nope\""},
+      {{"--script", "/nonexistent/x.session"}, 2, "", "the script /nonexistent/x.session"},
+  };
+  for (const Case& c : cases) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::istringstream none;
+    ProgramIo io{.in = &none, .out = out, .err = err};
+    EXPECT_EQ(RunProgram(c.args, TestEnvironment(), io), c.status) << c.args[0];
+    auto read = [](std::FILE* f) {
+      std::rewind(f);
+      std::string text;
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, f)) text += buffer;
+      std::fclose(f);
+      return text;
+    };
+    std::string outText = read(out), errText = read(err);
+    EXPECT_THAT(outText, HasSubstr(c.out));
+    EXPECT_THAT(errText, HasSubstr(c.err));
+  }
+}
+
+}  // namespace
+}  // namespace minihub

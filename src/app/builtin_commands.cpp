@@ -1,0 +1,190 @@
+// The runner's own session commands. Subsystems add theirs the same way, in their libraries.
+#include <cmath>
+
+#include "app/runner.h"
+#include "app/session_clock.h"
+#include "app/state_text.h"
+#include "platform/engine/text.h"
+#include "platform/session/session_commands.h"
+#include "platform/ui/input.h"
+
+namespace minihub {
+namespace {
+
+Runner& TheRunner() {
+  Runner* runner = Runner::Current();
+  if (runner == nullptr) throw SessionError("there is no session running");
+  return *runner;
+}
+
+void ExpectArgs(const std::vector<std::string>& args, size_t count) {
+  if (args.size() == count) return;
+  if (count == 0) throw SessionError("takes no arguments");
+  throw SessionError("expected " + std::to_string(count) + " argument" + (count == 1 ? "" : "s") +
+                     ", got " + std::to_string(args.size()));
+}
+
+double NonNegativeNumber(const std::string& text, const char* what) {
+  std::optional<double> value = ParseDouble(text);
+  if (!value || !std::isfinite(*value) || *value < 0)
+    throw SessionError(std::string(what) + " must be a number of 0 or more, not \"" + text + "\"");
+  return *value;
+}
+
+Vector2 PointArgs(const std::string& x, const std::string& y) {
+  std::optional<float> px = ParseFloat(x), py = ParseFloat(y);
+  if (!px || !py || !std::isfinite(*px) || !std::isfinite(*py))
+    throw SessionError("expected a point as two numbers, not \"" + x + " " + y + "\"");
+  return {*px, *py};
+}
+
+}  // namespace
+
+MINIHUB_SESSION_COMMAND(frames, "frames N", "runs N frames of 1/60 s") {
+  ExpectArgs(args, 1);
+  std::optional<int64_t> count = ParseInt64(args[0]);
+  if (!count || *count < 0)
+    throw SessionError("the frame count must be a whole number of 0 or more, not \"" + args[0] +
+                       "\"");
+  TheRunner().RunFrames(*count);
+}
+
+MINIHUB_SESSION_COMMAND(wait, "wait SECONDS", "runs frames for SECONDS of unscaled game time") {
+  ExpectArgs(args, 1);
+  TheRunner().RunSeconds(NonNegativeNumber(args[0], "the time"));
+}
+
+MINIHUB_SESSION_COMMAND(clock, "clock [+SECONDS|-SECONDS|set ISO-8601]",
+                        "moves the wall clock (not game time) and prints it") {
+  Runner& runner = TheRunner();
+  if (args.size() == 2 && args[0] == "set") {
+    WallTime instant;
+    std::shared_ptr<const TimeZone> zone;
+    if (!ParseClockText(args[1], instant, zone))
+      throw SessionError("expected an ISO-8601 time such as 2024-01-15T10:00:00Z, not \"" +
+                         args[1] + "\"");
+    runner.clock().Set(instant);
+  } else if (args.size() == 1 && (args[0][0] == '+' || args[0][0] == '-')) {
+    std::optional<double> seconds = ParseDouble(args[0]);
+    if (!seconds || !std::isfinite(*seconds))
+      throw SessionError("expected +SECONDS or -SECONDS, not \"" + args[0] + "\"");
+    runner.clock().Shift(*seconds);
+  } else if (!args.empty()) {
+    throw SessionError("expected +SECONDS, -SECONDS or set ISO-8601");
+  }
+  runner.Print("clock: " + LocalTimeText(runner.clock()));
+}
+
+MINIHUB_SESSION_COMMAND_AS(TapAt, "tap-at", "tap-at X Y",
+                           "taps the topmost widget at a screen point (next frame)") {
+  ExpectArgs(args, 2);
+  Vector2 point = PointArgs(args[0], args[1]);
+  Input& input = Input::Of(engine);
+  SceneObject* hit = input.ObjectAt(point);
+  TheRunner().Print("tap " + args[0] + " " + args[1] + ": " +
+                    (hit != nullptr ? hit->Path() : std::string("nothing")));
+  input.TapAt(point);
+}
+
+MINIHUB_SESSION_COMMAND(touch, "touch down [X Y] | touch up",
+                        "puts a finger on the screen (off every widget by default) or lifts all") {
+  Runner& runner = TheRunner();
+  Input& input = Input::Of(engine);
+  if (args.size() == 1 && args[0] == "up") {
+    input.ReleaseAll();
+    runner.Print("all fingers up");
+    return;
+  }
+  if (args.empty() || args[0] != "down" || (args.size() != 1 && args.size() != 3))
+    throw SessionError("expected down [X Y] or up");
+  // Far outside the screen, so the finger is on no widget.
+  Vector2 point = args.size() == 3 ? PointArgs(args[1], args[2]) : Vector2{-1e6f, -1e6f};
+  runner.Print("finger " + IntText(input.PressAt(point)) + " down");
+}
+
+MINIHUB_SESSION_COMMAND(timescale, "timescale X", "sets the game's time scale (0 stops it)") {
+  ExpectArgs(args, 1);
+  engine.SetTimeScale(static_cast<float>(NonNegativeNumber(args[0], "the time scale")));
+}
+
+MINIHUB_SESSION_COMMAND(pause, "pause", "the app goes to the background (next frame)") {
+  ExpectArgs(args, 0);
+  engine.SetAppPaused(true);
+}
+
+MINIHUB_SESSION_COMMAND(resume, "resume", "the app comes back (next frame)") {
+  ExpectArgs(args, 0);
+  engine.SetAppPaused(false);
+}
+
+MINIHUB_SESSION_COMMAND(restart, "restart",
+                        "ends the app process and starts a new one on the store") {
+  ExpectArgs(args, 0);
+  TheRunner().RequestRestart();
+}
+
+MINIHUB_SESSION_COMMAND(load, "load SCENE", "loads a scene (at once between frames)") {
+  ExpectArgs(args, 1);
+  if (!engine.scenes().HasScene(args[0]))
+    throw SessionError("there is no scene \"" + args[0] + "\"");
+  engine.scenes().LoadScene(args[0]);
+}
+
+MINIHUB_SESSION_COMMAND(prefs, "prefs [KEY]", "prints one or every stored value with its type") {
+  Runner& runner = TheRunner();
+  KeyValueStore& store = engine.prefs();
+  if (args.size() > 1) throw SessionError("expected at most one key");
+  std::vector<KeyValueStore::Entry> entries = store.Keys();
+  if (args.size() == 1) {
+    for (const auto& entry : entries)
+      if (entry.key == args[0]) {
+        runner.Print(PrefLine(store, entry));
+        return;
+      }
+    runner.Print(args[0] + " is not set");
+    return;
+  }
+  if (entries.empty()) runner.Print("(the store is empty)");
+  for (const auto& entry : entries) runner.Print(PrefLine(store, entry));
+}
+
+MINIHUB_SESSION_COMMAND(state, "state [PATH]",
+                        "prints the object tree, or one object with its components' settings") {
+  Runner& runner = TheRunner();
+  if (args.size() > 1) throw SessionError("expected at most one object path");
+  if (args.empty()) {
+    for (const std::string& line : SceneTreeLines(engine.scenes())) runner.Print(line);
+    return;
+  }
+  SceneObject* object = engine.scenes().FindObject(args[0]);
+  if (object == nullptr) throw SessionError("there is no object \"" + args[0] + "\"");
+  for (const std::string& line : ObjectLines(*object)) runner.Print(line);
+}
+
+MINIHUB_SESSION_COMMAND(log, "log on|off", "shows or hides the app's log lines") {
+  ExpectArgs(args, 1);
+  if (args[0] != "on" && args[0] != "off") throw SessionError("expected on or off");
+  TheRunner().SetLogShown(args[0] == "on");
+}
+
+MINIHUB_SESSION_COMMAND(quit, "quit", "ends the session") {
+  ExpectArgs(args, 0);
+  TheRunner().RequestQuit();
+}
+
+MINIHUB_SESSION_COMMAND(help, "help [COMMAND]", "lists the commands, or tells about one") {
+  Runner& runner = TheRunner();
+  if (args.size() > 1) throw SessionError("expected at most one command name");
+  const SessionCommands& commands = SessionCommands::Instance();
+  if (args.size() == 1) {
+    const SessionCommands::Command* command = commands.Find(args[0]);
+    if (command == nullptr) throw SessionError("there is no command \"" + args[0] + "\"");
+    runner.Print(command->usage + "  -- " + command->help);
+    return;
+  }
+  for (const SessionCommands::Command* command : commands.All())
+    runner.Print(command->usage + "  -- " + command->help);
+  runner.Print("# starts a comment; \"quotes\" keep spaces in an argument");
+}
+
+}  // namespace minihub

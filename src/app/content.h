@@ -1,0 +1,30 @@
+// The content folder the program runs: scene files under scenes/, shipped sessions under
+// sessions/.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace minihub {
+
+class Engine;
+
+class Content {
+ public:
+  explicit Content(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::filesystem::path scenesDir() const { return dir_ / "scenes"; }
+  // The session run when the program gets no script and no terminal.
+  std::filesystem::path demoSession() const { return dir_ / "sessions" / "demo.session"; }
+  // Scene names in name order; the first is where the program starts by default.
+  std::vector<std::string> SceneNames() const;
+  // Makes the scene files loadable by name in this engine.
+  void Install(Engine& engine) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace minihub

@@ -1,0 +1,110 @@
+// Test support: a menu-like scene with the analytics gateway, the economy controller with its
+// balance label and dialogs, and lock items in categories.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "economy/rewarded_video_controller.h"
+#include "platform/engine/scene.h"
+#include "platform/sdk/analytics/simulated_analytics_sdk.h"
+#include "platform/testing/engine_fixture.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "services/analytics.h"
+
+namespace minihub {
+
+struct ItemSpec {
+  TypeOfLock type = TypeOfLock::Shop;
+  bool lockOnStart = true;
+  int32_t price = 100;
+  int32_t startCountAds = 1;
+  std::string category = "Skins";
+  bool countLabel = true;
+};
+
+class EconomyTest : public EngineTest {
+ protected:
+  using Setup = std::function<void(RewardedVideoController&)>;
+
+  // Item objects are "Items/<category index>_<entry index>", each with "Lock", "PriceBox/Price",
+  // "CountBox/Count" and "Icon" children.
+  void Build(const std::vector<std::vector<ItemSpec>>& categories, const Setup& setup = nullptr) {
+    BuildScene([&](Scene& s) {
+      s.CreateObject("Analytics").AddComponent<Analytics>();
+      SceneObject& canvas = s.CreateObject("Canvas");
+      Label& coins = s.CreateObject("Coins", &canvas).AddComponent<Label>();
+      SceneObject& shopDialog = s.CreateObject("ShopDialog", &canvas);
+      SceneObject& noMoney = s.CreateObject("NoMoneyDialog", &canvas);
+      SceneObject& simpleDialog = s.CreateObject("SimpleDialog", &canvas);
+      for (SceneObject* dialog : {&shopDialog, &noMoney, &simpleDialog}) dialog->SetActive(false);
+      SceneObject& multiplierBox = s.CreateObject("MultiplierBox", &canvas);
+      Label& multiplier = s.CreateObject("Multiplier", &multiplierBox).AddComponent<Label>();
+      Label& reward = s.CreateObject("Reward", &canvas).AddComponent<Label>();
+      Label& rewardFree = s.CreateObject("RewardFree", &canvas).AddComponent<Label>();
+
+      auto& rvc = s.CreateObject("Economy").AddComponent<RewardedVideoController>();
+      rvc.currencyLabel = coins;
+      rvc.multiplierLabel = multiplier;
+      rvc.rewardAmountLabel = reward;
+      rvc.rewardAmountLabelFree = rewardFree;
+      rvc.shopLockDialogUI = shopDialog;
+      rvc.noMoneyDialogUI = noMoney;
+      rvc.simpleLockDialogUI = simpleDialog;
+      SceneObject& root = s.CreateObject("Items");
+      for (size_t i = 0; i < categories.size(); i++) {
+        ListOfList category;
+        category.name = "category" + std::to_string(i);
+        for (size_t j = 0; j < categories[i].size(); j++) {
+          LockItem& item =
+              MakeItem(s, root, std::to_string(i) + "_" + std::to_string(j), categories[i][j]);
+          ListItem entry;
+          entry.lockItem = item;
+          category.listItems.push_back(entry);
+        }
+        rvc.lockItems.push_back(category);
+      }
+      if (setup) setup(rvc);
+    });
+  }
+
+  static LockItem& MakeItem(Scene& s, SceneObject& parent, const std::string& name,
+                            const ItemSpec& spec) {
+    SceneObject& object = s.CreateObject(name, &parent);
+    SceneObject& lock = s.CreateObject("Lock", &object);
+    SceneObject& priceBox = s.CreateObject("PriceBox", &object);
+    Label& price = s.CreateObject("Price", &priceBox).AddComponent<Label>();
+    SceneObject& countBox = s.CreateObject("CountBox", &object);
+    Label& count = s.CreateObject("Count", &countBox).AddComponent<Label>();
+    Image& icon = s.CreateObject("Icon", &object).AddComponent<Image>();
+    return object.AddComponent<LockItem>([&](LockItem& item) {
+      item.typeLock = spec.type;
+      item.lockOnStart = spec.lockOnStart;
+      item.price = spec.price;
+      item.startCountAds = spec.startCountAds;
+      item.categoryName = spec.category;
+      item.localLockUI = lock;
+      item.priceLabel = price;
+      if (spec.countLabel) item.currentCountAdsLabelUI = count;
+      item.iconTypeLock = icon;
+    });
+  }
+
+  // A new process on an empty store, for tables of cases.
+  void FreshInstall() {
+    Restart();
+    store.DeleteAll();
+  }
+
+  RewardedVideoController& rvc() { return *RewardedVideoController::Instance; }
+  LockItem& item(const std::string& name) {
+    return *engine().scenes().current().Find("Items/" + name)->GetComponent<LockItem>();
+  }
+  SceneObject& object(const std::string& path) { return *engine().scenes().current().Find(path); }
+  Label& label(const std::string& path) { return *object(path).GetComponent<Label>(); }
+  SimulatedAnalyticsSdk& sdk() { return SimulatedAnalyticsSdk::Install(engine()); }
+};
+
+}  // namespace minihub

@@ -1,0 +1,184 @@
+#include "economy/lock_item.h"
+
+#include <limits>
+
+#include "economy/rewarded_video_controller.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/process_statics.h"
+#include "platform/engine/text.h"
+#include "platform/prefs/key_value_store.h"
+#include "platform/ui/clickable.h"
+#include "services/analytics_eventer.h"
+
+namespace minihub {
+
+MINIHUB_REGISTER_COMPONENT(LockItem);
+MINIHUB_CLICKABLE(LockItem, ShowLockDialog);
+
+MINIHUB_PROCESS_STATICS(LockItem) {
+  LockItem::OnLockItemUnlock.Clear();
+}
+
+namespace {
+
+void SetParentActive(const Ref<Label>& label, bool active) {
+  if (Label* l = label.get())
+    if (SceneObject* parent = l->object().parent()) parent->SetActive(active);
+}
+
+}  // namespace
+
+void LockItem::DescribeFields(FieldTable<LockItem>& t) {
+  t.Field("typeLock", &LockItem::typeLock)
+      .Field("lockOnStart", &LockItem::lockOnStart)
+      .Field("itemIndex", &LockItem::itemIndex)
+      .Field("localLockUI", &LockItem::localLockUI)
+      .Field("priceLabel", &LockItem::priceLabel)
+      .Field("price", &LockItem::price)
+      .Field("iconTypeLock", &LockItem::iconTypeLock)
+      .Field("iconType_Simple", &LockItem::iconType_Simple)
+      .Field("iconType_Lock", &LockItem::iconType_Lock)
+      .Field("categoryName", &LockItem::categoryName)
+      .Field("prefabPrefix", &LockItem::prefabPrefix)
+      .Field("startCountAds", &LockItem::startCountAds)
+      .Field("currentCountAdsLabelUI", &LockItem::currentCountAdsLabelUI)
+      .Field("onUnlockLocal", &LockItem::onUnlockLocal);
+}
+
+void LockItem::InitLockItem() {
+  RVC = RewardedVideoController::Instance;
+  prefKey = prefabPrefix + "lockitem_" + IntText(itemIndex);
+  KeyValueStore& prefs = engine().prefs();
+  available = prefs.GetInt(prefKey, 0) == 1;
+  buyByUser = prefs.GetInt(prefKey + "_ByUser", 0) == 1;
+  if (!lockOnStart || available) {
+    UpdateLockUI(true);
+    return;
+  }
+  available = false;
+  UpdateLockUI(false);
+  switch (typeLock) {
+    case TypeOfLock::LevelRached:
+    case TypeOfLock::VIP:
+      SetParentActive(priceLabel, false);
+      SetParentActive(currentCountAdsLabelUI, false);
+      break;
+    case TypeOfLock::Simple:
+      SetParentActive(priceLabel, false);
+      UpdateCountAdsLabel();
+      break;
+    case TypeOfLock::Shop:
+      SetParentActive(priceLabel, true);
+      SetParentActive(currentCountAdsLabelUI, false);
+      if (Label* label = priceLabel.get()) label->text = IntText(price);
+      break;
+  }
+  if (Image* icon = iconTypeLock.get())
+    icon->sprite = typeLock == TypeOfLock::Simple ? iconType_Simple : iconType_Lock;
+}
+
+void LockItem::UpdateLockUI(bool flag) {
+  if (SceneObject* overlay = localLockUI.get())
+    overlay->SetActive(!flag);
+  else
+    Log::Warning("Item's local LockUI not found!");
+}
+
+void LockItem::UpdateCountAdsLabel() {
+  Label* label = currentCountAdsLabelUI.get();
+  if (label == nullptr) return;
+  currentCountAds = engine().prefs().GetInt(prefKey + "_CountAds", startCountAds);
+  // Visibility follows the configured total, not the remaining count.
+  if (startCountAds >= 1) {
+    SetParentActive(currentCountAdsLabelUI, true);
+    label->text = IntText(currentCountAds);
+  } else {
+    SetParentActive(currentCountAdsLabelUI, false);
+  }
+}
+
+void LockItem::Unlock() {
+  Log::Info("Unlock Item! ByUser: " + BoolText(buyByUser));
+  const float now = engine().time().unscaledTime;
+  if (videoShown_lastTime == now) return;
+  videoShown_lastTime = now;
+  KeyValueStore& prefs = engine().prefs();
+  if (typeLock == TypeOfLock::Simple) {
+    currentCountAds--;
+    prefs.SetInt(prefKey + "_CountAds", currentCountAds);
+    if (currentCountAds >= 1) {
+      UpdateCountAdsLabel();
+      return;
+    }
+  }
+  available = true;
+  prefs.SetInt(prefKey, 1);
+  UpdateLockUI(true);
+  OnLockItemUnlock.Raise();
+  // A copy: a callback may add or remove callbacks of this item.
+  const std::vector<Delegate<void()>> callbacks = onUnlockLocal;
+  for (const auto& callback : callbacks) callback();
+  AddLog_AnalitycsEvent();
+}
+
+void LockItem::Buy() {
+  RewardedVideoController* controller = RVC.get();
+  if (controller == nullptr || !controller->CanBuy(price)) return;
+  // A second confirmation for an item this very purchase unlocked charges nothing.
+  if (available) return;
+  const int32_t cost =
+      price == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -price;
+  controller->AddCurrency(cost, true, true);
+  UpdateByUser();
+  Unlock();
+}
+
+void LockItem::UpdateByUser() {
+  Log::Info("LockItem BuyByUser!");
+  engine().prefs().SetInt(prefabPrefix + "lockitem_" + IntText(itemIndex) + "_ByUser", 1);
+  buyByUser = true;
+}
+
+void LockItem::ShowLockDialog() {
+  RewardedVideoController* controller = RVC.get();
+  if (controller == nullptr) return;
+  controller->SetLockItem(this);
+  if (typeLock == TypeOfLock::Shop)
+    controller->ShowShopLockDialog();
+  else if (typeLock == TypeOfLock::Simple)
+    controller->ShowSimpleLockDialog();
+}
+
+void LockItem::AddLog_AnalitycsEvent() {
+  const char* prefix = nullptr;
+  switch (typeLock) {
+    case TypeOfLock::Simple:
+      prefix = "AD_";
+      break;
+    case TypeOfLock::Shop:
+      prefix = "Coin_";
+      break;
+    case TypeOfLock::VIP:
+      prefix = "VIP_";
+      break;
+    case TypeOfLock::LevelRached:
+      return;
+  }
+  AnalyticsEventer::AddLog(prefix + categoryName, {});
+}
+
+void LockItem::Lock() {
+  available = false;
+  UpdateLockUI(false);
+}
+
+void LockItem::UpdateUIOnSlotmachineUnlock(int32_t index) {
+  if (index != itemIndex) return;
+  Log::Info("Item FOUND! UnlockItemIndex: " + IntText(index));
+  Log::Info("ReInitItem!");
+  InitLockItem();
+}
+
+}  // namespace minihub

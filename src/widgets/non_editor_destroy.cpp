@@ -1,0 +1,14 @@
+#include "widgets/non_editor_destroy.h"
+
+#include "platform/engine/component_registry.h"
+#include "platform/engine/engine.h"
+
+namespace minihub {
+
+MINIHUB_REGISTER_COMPONENT(NonEditorDestroy);
+
+void NonEditorDestroy::OnCreated() {
+  if (!engine().app().isEditor) Destroy(object());
+}
+
+}  // namespace minihub
