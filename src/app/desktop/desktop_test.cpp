@@ -14,6 +14,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/scene_painter.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
+#include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -88,6 +89,13 @@ std::vector<uint32_t> PaintToPixels(Engine& engine) {
   for (int y = 0; y < 640; ++y) std::memcpy(&pixels[y * 360], data + y * stride, 360 * 4);
   cairo_surface_destroy(surface);
   return pixels;
+}
+
+TEST_F(DrawOrderTest, TheScreenshotCommandNeedsTheWindow) {
+  const SessionCommands::Command* screenshot = SessionCommands::Instance().Find("screenshot");
+  ASSERT_NE(screenshot, nullptr);
+  EXPECT_THROW(screenshot->run(engine(), {"shot.png"}), SessionError);
+  EXPECT_FALSE(fs::exists("shot.png"));
 }
 
 TEST_F(DrawOrderTest, TheShownBannerIsAStripAlongTheBottom) {
@@ -225,6 +233,20 @@ TEST_F(DesktopWindowTest, TheScreenshotShowsTheWidgetsAndThenThePage) {
   for (int i = 0; i < 10; ++i) Frame();  // the title comes before the frame reaches the window
   Picture page = Screenshot();
   EXPECT_EQ(page.At(180, 320), 0xff0000ffu);
+}
+
+TEST_F(DesktopWindowTest, TheScreenshotCommandWritesAPng) {
+  std::vector<std::string> printed;
+  Transcript::SetSink([&](std::string_view line) { printed.emplace_back(line); });
+  fs::path file = root / "command.png";
+  SessionCommands::Instance().Find("screenshot")->run(engine(), {file.string()});
+  Transcript::SetSink(nullptr);
+  EXPECT_THAT(printed, ElementsAre("screenshot " + file.string()));
+  GdkTexture* texture = gdk_texture_new_from_filename(file.c_str(), nullptr);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(gdk_texture_get_width(texture), 360);
+  g_object_unref(texture);
+  EXPECT_THROW(SessionCommands::Instance().Find("screenshot")->run(engine(), {}), SessionError);
 }
 
 TEST_F(DesktopWindowTest, TheFrameClockRunsTheFramesUntilToldToStop) {
