@@ -1,10 +1,14 @@
 #include "app/app_main.h"
 
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include "app/content.h"
 #include "app/runner.h"
+#ifdef MINIHUB_WITH_DESKTOP
+#include "app/desktop/desktop_window.h"
+#endif
 
 namespace minihub {
 
@@ -53,6 +57,25 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
   config.clock = options.clock;
   config.seed = options.seed ? *options.seed : std::random_device{}();
   std::FILE* out = io.out;
+#ifdef MINIHUB_WITH_DESKTOP
+  std::unique_ptr<DesktopWindow> window;
+  if (options.window) {
+    if (!DesktopWindow::InitGtk()) {
+      std::fputs("minihub: --window needs a display (DISPLAY or WAYLAND_DISPLAY)\n", io.err);
+      return 2;
+    }
+    window = std::make_unique<DesktopWindow>(options.contentDir);
+    config.realtime = true;
+    config.onProcessStart = [&window](Engine& engine) { window->Attach(engine); };
+    config.afterFrame = [&window] { window->AfterFrame(); };
+  }
+#else
+  if (options.window) {
+    std::fputs("minihub: this build has no desktop window (it needs GTK 4 and WebKitGTK)\n",
+               io.err);
+    return 2;
+  }
+#endif
   try {
     Runner runner(config, [out](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), out);
@@ -61,7 +84,28 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
     });
     if (!runner.Start()) return 1;
     if (interactive) runner.Print("minihub: type help for the commands, quit or Ctrl-D to end");
-    return runner.Run(*in, interactive);
+    const int status = runner.Run(*in, interactive);
+#ifdef MINIHUB_WITH_DESKTOP
+    if (window) {
+      if (options.screenshot) {
+        std::string shotError;
+        if (!window->SaveScreenshot(*options.screenshot, shotError)) {
+          std::fprintf(out, "[error] screenshot %s: %s\n", options.screenshot->c_str(),
+                       shotError.c_str());
+          return 1;
+        }
+        return status;
+      }
+      // The window stays until it is closed or the script asked to quit.
+      if (status == 0 && !runner.quitRequested()) {
+        window->RunUntilClosed([&runner] {
+          runner.RunFrames(1);
+          return !runner.quitRequested();
+        });
+      }
+    }
+#endif
+    return status;
   } catch (const std::exception& e) {
     // Whatever went wrong outside a command (starting an engine, opening the store).
     std::fprintf(out, "[error] minihub stopped: %s\n", e.what());

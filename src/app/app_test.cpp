@@ -85,6 +85,7 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAReason) {
       {{"--frames", "3"}, "unknown option \"--frames\""},
       {{"extra"}, "unknown option \"extra\""},
       {{"--strict=yes"}, "--strict takes no value"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --window"},
       {{"--clock", "tomorrow"}, "--clock expects an ISO-8601 time"},
       {{"--seed", "-1"}, "--seed expects a whole number of 0 or more"},
       {{"--seed", "1x"}, "--seed expects a whole number of 0 or more"},

@@ -91,6 +91,12 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
     } else if (arg == "--strict") {
       if (!noValue()) return false;
       options.strict = true;
+    } else if (arg == "--window") {
+      if (!noValue()) return false;
+      options.window = true;
+    } else if (arg == "--screenshot") {
+      if (!value(text)) return false;
+      options.screenshot = text;
     } else if (arg == "--content") {
       if (!value(text)) return false;
       content = text;
@@ -124,6 +130,10 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
       return false;
     }
   }
+  if (options.screenshot && !options.window) {
+    error = "--screenshot needs --window";
+    return false;
+  }
   options.contentDir = content ? *content : DefaultContentDir(env);
   options.dataDir = data ? *data : DefaultDataDir(env);
   return true;
@@ -148,6 +158,8 @@ options:
   --clock ISO-8601  fix the wall clock, and its time zone by the offset, e.g.
                     2024-01-15T10:00:00+02:00; it then moves only with the frames run
   --seed N          seed the app's random source (default: a fresh one each run)
+  --window          show the app in a desktop window (real time; the script runs in it too)
+  --screenshot FILE with --window: save a PNG of the window once the script has run, and exit
   --help            show this text
 
 Type `help` at the prompt (or put it in a script) for the session commands.

@@ -33,6 +33,8 @@ struct AppOptions {
   bool strict = false;
   std::optional<std::string> clock;  // ISO-8601: a fixed wall clock that moves with the frames
   std::optional<uint64_t> seed;
+  bool window = false;                    // the desktop window instead of a headless run
+  std::optional<std::string> screenshot;  // with window: a PNG after the script, then exit
   bool help = false;
 };
 

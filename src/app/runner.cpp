@@ -97,6 +97,7 @@ void Runner::StartProcess() {
   engine_ = std::make_unique<Engine>(std::move(options));
   AudioMixer::Current().SetOutput(std::make_shared<TranscriptAudioOutput>());
   Content(config_.contentDir).Install(*engine_);
+  if (config_.onProcessStart) config_.onProcessStart(*engine_);
 }
 
 void Runner::EndProcess() {
@@ -146,6 +147,7 @@ void Runner::StepFrame() {
   }
   engine_->Step(kFrameSeconds);
   clock_->Elapse(kFrameSeconds);
+  if (config_.afterFrame) config_.afterFrame();
 }
 
 void Runner::RunFrames(int64_t count) {

@@ -37,6 +37,10 @@ struct RunnerConfig {
   bool strict = false;
   std::optional<std::string> clock;  // ISO-8601: a fixed wall clock
   uint64_t seed = 0;
+  // A host around the headless runner (the desktop window): told of every new app process
+  // and of every frame run.
+  std::function<void(Engine&)> onProcessStart;
+  std::function<void()> afterFrame;
 };
 
 class Runner {
