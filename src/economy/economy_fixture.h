@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
+#include "ads/mediation_ads_provider.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/scene.h"
+#include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/ui/image.h"
@@ -32,8 +35,23 @@ class EconomyTest : public EngineTest {
   // Item objects are "Items/<category index>_<entry index>", each with "Lock", "PriceBox/Price",
   // "CountBox/Count" and "Icon" children.
   void Build(const std::vector<std::vector<ItemSpec>>& categories, const Setup& setup = nullptr) {
+    if (withAds) {
+      network = &SimulatedAdNetwork::Install(engine());
+      network->SetInitDelay(0.1);
+      network->SetLoadLatency(0.1);
+    }
     BuildScene([&](Scene& s) {
       s.CreateObject("Analytics").AddComponent<Analytics>();
+      if (withAds) {
+        SceneObject& ads = s.CreateObject("Ads");
+        auto& facade = ads.AddComponent<AdsManager>([](AdsManager& m) {
+          m.SetKeys("banner-unit", "interstitial-unit", "rewarded-unit", "");
+        });
+        ads.AddComponent<MediationAdsProvider>([&](MediationAdsProvider& p) {
+          p.mediationSdkKey = "test-key";
+          p.adsManager = facade;
+        });
+      }
       SceneObject& canvas = s.CreateObject("Canvas");
       Label& coins = s.CreateObject("Coins", &canvas).AddComponent<Label>();
       SceneObject& shopDialog = s.CreateObject("ShopDialog", &canvas);
@@ -91,6 +109,15 @@ class EconomyTest : public EngineTest {
       item.iconTypeLock = icon;
     });
   }
+
+  // With withAds set, Build adds the ads facade and provider over the simulated network; the
+  // first video is ready half a second in. A shown video is watched to the reward unless an
+  // ending is queued on the network first.
+  bool withAds = false;
+  SimulatedAdNetwork* network = nullptr;
+  void AdsReady() { Seconds(0.5); }
+  // Every report of a requested video has arrived.
+  void VideoPlays() { Seconds(0.5); }
 
   // A new process on an empty store, for tables of cases.
   void FreshInstall() {
