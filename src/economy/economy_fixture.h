@@ -8,6 +8,8 @@
 
 #include "ads/ads_manager.h"
 #include "ads/mediation_ads_provider.h"
+#include "economy/custom_currency_li.h"
+#include "economy/custom_video_count_li.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/scene.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
@@ -26,6 +28,12 @@ struct ItemSpec {
   int32_t startCountAds = 1;
   std::string category = "Skins";
   bool countLabel = true;
+  // The refined lock items: a video-count item gets "VideosBox/Videos"; a currency item gets
+  // the icon path "cc_LockUI/cc_CurrencyContainer/cc_CurrencyIcon", "Vip" and "Popup".
+  enum Kind { Base, VideoCount, Currency } kind = Base;
+  int32_t videosToUnlock = 5;
+  CurrencyType currency = CurrencyType::Money;
+  bool analyticsOnlyADS = false;
 };
 
 class EconomyTest : public EngineTest {
@@ -97,7 +105,7 @@ class EconomyTest : public EngineTest {
     SceneObject& countBox = s.CreateObject("CountBox", &object);
     Label& count = s.CreateObject("Count", &countBox).AddComponent<Label>();
     Image& icon = s.CreateObject("Icon", &object).AddComponent<Image>();
-    return object.AddComponent<LockItem>([&](LockItem& item) {
+    auto base = [&](LockItem& item) {
       item.typeLock = spec.type;
       item.lockOnStart = spec.lockOnStart;
       item.price = spec.price;
@@ -107,7 +115,35 @@ class EconomyTest : public EngineTest {
       item.priceLabel = price;
       if (spec.countLabel) item.currentCountAdsLabelUI = count;
       item.iconTypeLock = icon;
-    });
+    };
+    switch (spec.kind) {
+      case ItemSpec::VideoCount: {
+        SceneObject& box = s.CreateObject("VideosBox", &object);
+        Label& videos = s.CreateObject("Videos", &box).AddComponent<Label>();
+        return object.AddComponent<CustomVideoCountLI>([&](CustomVideoCountLI& item) {
+          base(item);
+          item.videosToUnlock = spec.videosToUnlock;
+          item.videosLeftLabel = videos;
+        });
+      }
+      case ItemSpec::Currency: {
+        SceneObject& lockUI = s.CreateObject("cc_LockUI", &object);
+        SceneObject& container = s.CreateObject("cc_CurrencyContainer", &lockUI);
+        s.CreateObject("cc_CurrencyIcon", &container).AddComponent<Image>();
+        SceneObject& vip = s.CreateObject("Vip", &object);
+        SceneObject& popup = s.CreateObject("Popup", &object);
+        return object.AddComponent<CustomCurrencyLI>([&](CustomCurrencyLI& item) {
+          base(item);
+          item.currencyType = spec.currency;
+          item.analyticsOnlyADS = spec.analyticsOnlyADS;
+          item.vipIcon = vip;
+          item.poppupButton = popup;
+        });
+      }
+      case ItemSpec::Base:
+        break;
+    }
+    return object.AddComponent<LockItem>(base);
   }
 
   // With withAds set, Build adds the ads facade and provider over the simulated network; the
