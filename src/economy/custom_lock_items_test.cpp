@@ -4,6 +4,7 @@
 #include "economy/custom_currency_li.h"
 #include "economy/custom_video_count_li.h"
 #include "economy/economy_fixture.h"
+#include "economy/time_based_item.h"
 #include "platform/media/audio_mixer.h"
 #include "widgets/simple_informer.h"
 
@@ -95,6 +96,36 @@ TEST_F(CustomLockItemsTest, TwoDialogsBeforeOneVideoCountTheOwnCountTwice) {
   // The base count, which decides the unlock, fell once.
   EXPECT_EQ(store.GetInt("lockitem_2_CountAds"), 2);
   EXPECT_FALSE(AdsManager::OnRewardedVideoShown.HasSubscribers());
+}
+
+TEST_F(CustomLockItemsTest, AVideoConfirmedForSomethingElseLeavesTheOwnCount) {
+  // The item's own handler stays subscribed after its dialog is left; at a count of 1 a stray
+  // video would even unlock it.
+  for (bool forReward : {false, true}) {
+    SCOPED_TRACE(forReward);
+    FreshInstall();
+    withAds = true;
+    Build({{{.type = TypeOfLock::Simple, .kind = ItemSpec::VideoCount, .videosToUnlock = 1},
+            {.type = TypeOfLock::Simple}}},
+          [](RewardedVideoController& c) {
+            c.object().scene()->CreateObject("Chest").AddComponent<TimeBasedItem>();
+          });
+    AdsReady();
+    counter().ShowLockDialog();
+    rvc().CloseSimpleLockDialog();
+    if (forReward) {
+      rvc().SetTimeBasedItem(object("Chest").GetComponent<TimeBasedItem>(), false);
+      rvc().ShowRewardDialog(TypeOfReward::Video, false);
+      rvc().RewardDialogYes(false);
+    } else {
+      WatchOneFor(item("0_1"));
+      EXPECT_TRUE(item("0_1").available);
+    }
+    VideoPlays();
+    EXPECT_EQ(counter().videosLeft, 1);
+    EXPECT_FALSE(counter().available);
+    EXPECT_FALSE(store.HasKey("VideosLeft_ForItem2"));
+  }
 }
 
 TEST_F(CustomLockItemsTest, DisablingAVideoCountItemClosesThePanelsAndForgetsIt) {

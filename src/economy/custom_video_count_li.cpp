@@ -63,6 +63,10 @@ void CustomVideoCountLI::ShowLockDialog() {
 void CustomVideoCountLI::OnRewardedVideoShown() {
   AdsManager::OnRewardedVideoShown.Unsubscribe(
       Delegate<void()>::Of<&CustomVideoCountLI::OnRewardedVideoShown>(*this));
+  // A dialog opened and left for another item, or for a reward, leaves this handler behind; a
+  // video confirmed for something else must not count here (at zero it would unlock this item).
+  RewardedVideoController* controller = RVC.get();
+  if (controller == nullptr || !(controller->currentLockItem == this)) return;
   // Stays above the 32-bit limit: a count far below zero no longer falls.
   if (videosLeft > std::numeric_limits<int32_t>::min()) videosLeft--;
   if (videosLeft == 0) Unlock();

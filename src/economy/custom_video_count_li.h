@@ -6,7 +6,9 @@
 //   item.ShowLockDialog();     // Simple: the next video lowers the own count too
 //
 // Each dialog opened before a video adds one more count-down for that video, as the facade
-// keeps duplicate subscriptions; the facade clears them all after the video.
+// keeps duplicate subscriptions; the facade clears them all after the video. A video counts
+// here only while this item is the controller's current lock item, so a video confirmed for
+// another item or for a reward never lowers this count.
 #pragma once
 
 #include <cstdint>
