@@ -53,14 +53,20 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
   config.clock = options.clock;
   config.seed = options.seed ? *options.seed : std::random_device{}();
   std::FILE* out = io.out;
-  Runner runner(config, [out](std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fputc('\n', out);
-    std::fflush(out);
-  });
-  if (!runner.Start()) return 1;
-  if (interactive) runner.Print("minihub: type help for the commands, quit or Ctrl-D to end");
-  return runner.Run(*in, interactive);
+  try {
+    Runner runner(config, [out](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), out);
+      std::fputc('\n', out);
+      std::fflush(out);
+    });
+    if (!runner.Start()) return 1;
+    if (interactive) runner.Print("minihub: type help for the commands, quit or Ctrl-D to end");
+    return runner.Run(*in, interactive);
+  } catch (const std::exception& e) {
+    // Whatever went wrong outside a command (starting an engine, opening the store).
+    std::fprintf(out, "[error] minihub stopped: %s\n", e.what());
+    return 1;
+  }
 }
 
 }  // namespace minihub

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "economy/list_of_list.h"
+#include "platform/assets/asset_database.h"
 #include "platform/engine/log.h"
+#include "platform/testing/engine_fixture.h"
 
 namespace minihub {
 namespace {
@@ -88,6 +90,22 @@ TEST(EconomyRecordsTest, TableReadsFromData) {
   EXPECT_THROW(FieldsOf<LockItemDataScriptable>().Read(
                    table, Json::parse(R"({"lockItems": [{"lockType": "Gold"}]})"), context),
                ContentError);
+}
+
+using ShippedTableTest = EngineTest;
+
+TEST_F(ShippedTableTest, ItemTableLoadsWithIconsAndPreviews) {
+  auto table = engine().assets().RequireData<LockItemDataScriptable>("data/lock_items.json");
+  ASSERT_EQ(table->lockItems.size(), 3u);
+  const LockItemData second = table->GetDataByIndex(1);
+  EXPECT_EQ(second.lockType, LockType::VideoCount);
+  EXPECT_EQ(second.videosToUnlock, 3);
+  EXPECT_EQ(second.lvlToUnlock, 5);
+  ASSERT_TRUE(second.itemIcon);
+  EXPECT_EQ(second.itemIcon->name, "item_icon");
+  ASSERT_TRUE(second.videoClip);
+  EXPECT_EQ(second.videoClip->path, "videos/preview.y4m");
+  EXPECT_THAT(log.Texts(), IsEmpty());
 }
 
 }  // namespace

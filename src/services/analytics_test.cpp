@@ -8,6 +8,7 @@
 #include "platform/engine/scene.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
+#include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
 #include "services/analytics_eventer.h"
 #include "services/analytics_on_click_send_event.h"
@@ -279,6 +280,20 @@ TEST_F(AnalyticsTest, ClickSendsEveryTime) {
   sender->OnClick();
   sender->LogEvent();
   EXPECT_THAT(sdk().EventTexts(), ElementsAre("RateStar", "RateStar"));
+}
+
+TEST_F(AnalyticsTest, RunnerCommandSetsTheSdksKnobs) {
+  const SessionCommands::Command* command = SessionCommands::Instance().Find("analytics");
+  ASSERT_NE(command, nullptr);
+  command->run(engine(), {"status", "UnavailableMissing"});
+  command->run(engine(), {"delay", "5"});
+  for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"status", "Broken"}, {"delay", "-1"}, {"delay", "soon"}, {"speed", "1"}, {}})
+    EXPECT_THROW(command->run(engine(), bad), SessionError);
+  BuildAnalytics();
+  StartAndSettle();
+  EXPECT_THAT(log.Texts(LogLevel::Error),
+              ElementsAre("Could not resolve all Vantel dependencies: UnavailableMissing"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,8 @@
 
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/scene_painter.h"
+#include "platform/sdk/ads/simulated_ad_network.h"
+#include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -70,6 +73,47 @@ TEST_F(DrawOrderTest, ByDepthThenHierarchyActiveAndEnabledOnly) {
   });
   Frames(1);
   EXPECT_EQ(DrawOrder(engine()), expected);
+}
+
+// The painted picture of the current scene, as 0xAARRGGBB pixels of a 360 x 640 window.
+std::vector<uint32_t> PaintToPixels(Engine& engine) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 360, 640);
+  cairo_t* cr = cairo_create(surface);
+  ScenePainter painter(engine.contentDir());
+  painter.Paint(cr, engine, ScreenFrame::Fit(360, 640));
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::vector<uint32_t> pixels(360 * 640);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < 640; ++y) std::memcpy(&pixels[y * 360], data + y * stride, 360 * 4);
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+TEST_F(DrawOrderTest, TheScreenshotCommandNeedsTheWindow) {
+  const SessionCommands::Command* screenshot = SessionCommands::Instance().Find("screenshot");
+  ASSERT_NE(screenshot, nullptr);
+  EXPECT_THROW(screenshot->run(engine(), {"shot.png"}), SessionError);
+  EXPECT_FALSE(fs::exists("shot.png"));
+}
+
+TEST_F(DrawOrderTest, TheShownBannerIsAStripAlongTheBottom) {
+  BuildScene([](Scene& scene) { scene.CreateObject("Canvas"); });
+  SimulatedAdNetwork& ads = SimulatedAdNetwork::Install(engine());
+  ads.CreateBanner("banner", BannerPosition::BottomCenter);
+  ads.SetBannerBackgroundColor("banner", {1, 0, 0, 1});
+  Frames(2);
+  auto bottom = [](const std::vector<uint32_t>& p) { return p[630 * 360 + 5]; };
+  EXPECT_NE(bottom(PaintToPixels(engine())), 0xffff0000u) << "created, not shown";
+  ads.ShowBanner("banner");
+  Frames(2);
+  std::vector<uint32_t> shown = PaintToPixels(engine());
+  EXPECT_EQ(bottom(shown), 0xffff0000u);
+  EXPECT_NE(shown[400 * 360 + 5], 0xffff0000u);
+  ads.HideBanner("banner");
+  Frames(2);
+  EXPECT_NE(bottom(PaintToPixels(engine())), 0xffff0000u);
 }
 
 // The window over a scene of a coin label, a red block and a button, with a web view whose page
@@ -189,6 +233,32 @@ TEST_F(DesktopWindowTest, TheScreenshotShowsTheWidgetsAndThenThePage) {
   for (int i = 0; i < 10; ++i) Frame();  // the title comes before the frame reaches the window
   Picture page = Screenshot();
   EXPECT_EQ(page.At(180, 320), 0xff0000ffu);
+}
+
+TEST_F(DesktopWindowTest, TheScreenshotCommandWritesAPng) {
+  std::vector<std::string> printed;
+  Transcript::SetSink([&](std::string_view line) { printed.emplace_back(line); });
+  fs::path file = root / "command.png";
+  SessionCommands::Instance().Find("screenshot")->run(engine(), {file.string()});
+  Transcript::SetSink(nullptr);
+  EXPECT_THAT(printed, ElementsAre("screenshot " + file.string()));
+  GdkTexture* texture = gdk_texture_new_from_filename(file.c_str(), nullptr);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(gdk_texture_get_width(texture), 360);
+  g_object_unref(texture);
+  EXPECT_THROW(SessionCommands::Instance().Find("screenshot")->run(engine(), {}), SessionError);
+}
+
+TEST_F(DesktopWindowTest, TheFrameClockRunsTheFramesUntilToldToStop) {
+  int32_t before = engine().time().frameCount;
+  int ticks = 0;
+  window->RunUntilClosed([&] {
+    engine().Step(1.0 / 60);
+    return ++ticks < 3;
+  });
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(engine().time().frameCount, before + 3);
+  EXPECT_FALSE(window->closed());
 }
 
 TEST_F(DesktopWindowTest, TheMouseIsOneFinger) {

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "app/desktop/gst_audio_output.h"
 #include "platform/engine/engine.h"
+#include "platform/media/audio_mixer.h"
 #include "platform/ui/center_on_child.h"
 #include "platform/ui/input.h"
 #include "platform/web/gtk/gtk_web_view.h"
@@ -90,6 +92,7 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
 DesktopWindow::~DesktopWindow() {
   if (current == this) current = nullptr;
   webViews_.reset();
+  audio_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   if (!closed_) gtk_window_destroy(GTK_WINDOW(window_));
   g_object_unref(window_);
@@ -100,6 +103,8 @@ DesktopWindow::~DesktopWindow() {
 void DesktopWindow::Attach(Engine& engine) {
   engine_ = &engine;
   engine.services().Provide<WebViewPlatform>(webViews_);
+  if (!audio_) audio_ = std::make_shared<GstAudioOutput>(contentDir_);
+  AudioMixer::Current().SetOutput(audio_);
   down_ = dragging_ = false;
 }
 

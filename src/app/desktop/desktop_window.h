@@ -11,7 +11,7 @@
 // Each frame it paints the scene's active widgets (ScenePainter); the scene's web views sit in
 // an overlay above it. The mouse acts as one finger: a press and release at a point, a tap when
 // it did not move, and a drag scrolls the carousel, which centres its nearest item on release.
-// GTK thread only: it is the frame thread.
+// Sounds play through GStreamer. GTK thread only: it is the frame thread.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +30,7 @@ namespace minihub {
 
 class Engine;
 class GtkWebViewPlatform;
+class GstAudioOutput;
 
 class DesktopWindow {
  public:
@@ -70,6 +71,7 @@ class DesktopWindow {
   std::filesystem::path contentDir_;
   ScenePainter painter_;
   std::shared_ptr<GtkWebViewPlatform> webViews_;
+  std::shared_ptr<GstAudioOutput> audio_;
   Engine* engine_ = nullptr;
   GtkWidget* window_ = nullptr;
   GtkWidget* overlay_ = nullptr;

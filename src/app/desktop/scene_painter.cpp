@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/media/render_texture.h"
+#include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/progress_slider.h"
@@ -99,21 +100,23 @@ void SetColor(cairo_t* cr, const Color& color, double alpha) {
   cairo_set_source_rgba(cr, color.r, color.g, color.b, alpha);
 }
 
-void PaintLabel(cairo_t* cr, const Label& label, const PixelRect& at, const ScreenFrame& frame) {
-  if (label.text.empty() || label.color.a <= 0) return;
+// Text centred in the rectangle, its size following the rectangle's height in units.
+void PaintText(cairo_t* cr, const std::string& text, const Color& color, float heightUnits,
+               const PixelRect& at, const ScreenFrame& frame) {
+  if (text.empty() || color.a <= 0) return;
   PangoLayout* layout = pango_cairo_create_layout(cr);
   PangoFontDescription* font = pango_font_description_from_string("Sans Bold");
-  double fontUnits = std::min(label.size.y * 0.6, 72.0);
+  double fontUnits = std::min(heightUnits * 0.6, 72.0);
   pango_font_description_set_absolute_size(font, fontUnits * frame.scale * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_width(layout, static_cast<int>(at.width * PANGO_SCALE));
   pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_text(layout, label.text.c_str(), -1);
+  pango_layout_set_text(layout, text.c_str(), -1);
   int textWidth = 0, textHeight = 0;
   pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
-  SetColor(cr, label.color, label.color.a);
+  SetColor(cr, color, color.a);
   cairo_move_to(cr, at.x, at.y + (at.height - textHeight) / 2);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
@@ -172,7 +175,7 @@ void ScenePainter::Paint(cairo_t* cr, Engine& engine, const ScreenFrame& frame) 
   for (Widget* widget : DrawOrder(engine)) {
     PixelRect at = ToPixels(frame, widget->ScreenRect());
     if (auto* label = dynamic_cast<Label*>(widget)) {
-      PaintLabel(cr, *label, at, frame);
+      PaintText(cr, label->text, label->color, label->size.y, at, frame);
     } else if (auto* image = dynamic_cast<Image*>(widget)) {
       if (image->color.a <= 0) continue;
       cairo_surface_t* picture = image->sprite ? Picture(image->sprite->path) : nullptr;
@@ -194,7 +197,21 @@ void ScenePainter::Paint(cairo_t* cr, Engine& engine, const ScreenFrame& frame) 
       PaintTexture(cr, *texture, at);
     }
   }
+  PaintBanner(cr, engine, frame);
   cairo_restore(cr);
+}
+
+void ScenePainter::PaintBanner(cairo_t* cr, Engine& engine, const ScreenFrame& frame) {
+  SimulatedAdNetwork* ads = engine.services().Get<SimulatedAdNetwork>();
+  if (!ads || !ads->bannerCreated() || !ads->bannerVisible()) return;
+  constexpr float kBannerHeight = 150;
+  PixelRect at = ToPixels(frame, Rect{0, 0, ScreenFrame::kWidth, kBannerHeight});
+  Color color = ads->bannerColor();
+  cairo_rectangle(cr, at.x, at.y, at.width, at.height);
+  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+  cairo_fill(cr);
+  Color ink = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+  PaintText(cr, "Ad", ink, kBannerHeight * 0.6f, at, frame);
 }
 
 }  // namespace minihub

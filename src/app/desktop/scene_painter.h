@@ -7,7 +7,8 @@
 //
 // The app lays its widgets out on a portrait screen of 1080 x 1920 units (x right, y up); the
 // frame scales that to the window, keeping its shape, centred. Widgets draw in DrawOrder: by
-// depth, equal depths in hierarchy order. Sprite pictures are read once per file.
+// depth, equal depths in hierarchy order, and a shown banner of the simulated ad network on
+// top. Sprite pictures are read once per file.
 #pragma once
 
 #include <filesystem>
@@ -48,6 +49,8 @@ class ScenePainter {
 
  private:
   cairo_surface_t* Picture(const std::string& contentPath);
+  // The simulated ad network's banner, while shown: a strip along the bottom.
+  void PaintBanner(cairo_t* cr, Engine& engine, const ScreenFrame& frame);
 
   std::filesystem::path contentDir_;
   std::map<std::string, cairo_surface_t*> pictures_;  // null: the file could not be read

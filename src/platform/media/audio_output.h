@@ -13,9 +13,10 @@ namespace minihub {
 
 // One sound as it was started (history) or as it sounds now.
 struct PlayedSound {
-  std::string source;  // the source's object path, "SoundPlayer/OneShotObject_deny"
-  std::string clip;    // the clip's name
-  float volume = 1;    // the source's volume times the one-shot's scale
+  std::string source;    // the source's object path, "SoundPlayer/OneShotObject_deny"
+  std::string clip;      // the clip's name
+  std::string clipPath;  // the clip's content path; empty for a clip made in code
+  float volume = 1;      // the source's volume times the one-shot's scale
   float pitch = 1;
   bool loop = false;
   bool mute = false;

@@ -83,6 +83,7 @@ PlayedSound AudioSource::Describe(const Voice& voice) const {
   PlayedSound sound;
   sound.source = object().Path();
   sound.clip = voice.clip->name;
+  sound.clipPath = voice.clip->path;
   sound.volume = volume * voice.volumeScale;
   sound.pitch = pitch;
   sound.loop = !voice.oneShot && loop;

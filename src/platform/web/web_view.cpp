@@ -53,6 +53,8 @@ void WebView::OnCreated() {
                  ? platform->Create(engine().contentDir(), MakeReports())
                  : std::make_unique<HeadlessWebViewBackend>(engine().contentDir(), MakeReports());
   PushLook();
+  // A page asked for while the scene was being built loads now.
+  if (!url_.empty()) backend_->Load(url_);
 }
 
 void WebView::OnDestroyed() {

@@ -122,6 +122,20 @@ TEST_F(WebViewTest, PageReportsArriveOnTheNextFrame) {
   EXPECT_EQ(web.url(), missing);
 }
 
+TEST_F(WebViewTest, APageAskedForDuringTheBuildLoadsOnceCreated) {
+  std::string page = Url("local_www/index.html");
+  BuildScene([&](Scene& scene) {
+    WebView& web = scene.CreateObject("Web").AddComponent<WebView>();
+    web.OnPageFinished.Subscribe(Delegate<void(WebView&, int, std::string)>::Bind(
+        this, [this](WebView&, int status, std::string url) {
+          reports.push_back("finished " + std::to_string(status) + " " + url);
+        }));
+    web.Load(page);
+  });
+  Frames(1);
+  EXPECT_THAT(reports, ElementsAre("finished 200 " + page));
+}
+
 TEST_F(WebViewTest, AddressesOutsideTheFolderAreRefusedWithAWarning) {
   WebView& web = MakeView();
   EXPECT_EQ(web.AssetUrl("../outside/secret.html"), "");

@@ -32,7 +32,7 @@ class GtkWebViewBackend : public WebViewBackend {
  public:
   GtkWebViewBackend(std::filesystem::path contentDir, Reports reports, GtkOverlay* overlay,
                     WebKitNetworkSession* session, WebKitUserContentFilter* filter)
-      : contentDir_(std::move(contentDir)), reports_(std::move(reports)), overlay_(overlay) {
+      : contentDir_(std::move(contentDir)), reports_(std::move(reports)) {
     WebKitSettings* settings = webkit_settings_new();
     // Without the filter, file pages would reach every file: then they get none of them.
     webkit_settings_set_allow_file_access_from_file_urls(settings, filter != nullptr);
@@ -53,13 +53,15 @@ class GtkWebViewBackend : public WebViewBackend {
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessEnded), this);
-    if (overlay_) gtk_overlay_add_overlay(overlay_, view_);
+    if (overlay) gtk_overlay_add_overlay(overlay, view_);
   }
 
   ~GtkWebViewBackend() override {
     g_signal_handlers_disconnect_by_data(view_, this);
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_));
-    if (overlay_) gtk_overlay_remove_overlay(overlay_, view_);
+    // The window may have gone first, and taken the view out of its overlay.
+    GtkWidget* parent = gtk_widget_get_parent(view_);
+    if (parent && GTK_IS_OVERLAY(parent)) gtk_overlay_remove_overlay(GTK_OVERLAY(parent), view_);
     g_object_unref(view_);
   }
 
@@ -163,7 +165,6 @@ class GtkWebViewBackend : public WebViewBackend {
 
   std::filesystem::path contentDir_;
   Reports reports_;
-  GtkOverlay* overlay_;
   GtkWidget* view_ = nullptr;
   bool failed_ = false;
   bool loading_ = false;
@@ -184,9 +185,15 @@ std::string FileAccessRules(const std::filesystem::path& contentDir) {
 }
 
 GtkWebViewPlatform::GtkWebViewPlatform(GtkOverlay* overlay)
-    : overlay_(overlay), session_(webkit_network_session_new_ephemeral()) {}
+    : overlay_(overlay), session_(webkit_network_session_new_ephemeral()) {
+  // Cleared when the window goes; later views are then made without a place on screen.
+  if (overlay_)
+    g_object_add_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
+}
 
 GtkWebViewPlatform::~GtkWebViewPlatform() {
+  if (overlay_)
+    g_object_remove_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
   if (filter_) webkit_user_content_filter_unref(filter_);
   g_object_unref(session_);
   std::error_code ignored;
