@@ -97,7 +97,7 @@ class EconomyTest : public EngineTest {
   }
 
   static LockItem& MakeItem(Scene& s, SceneObject& parent, const std::string& name,
-                            const ItemSpec& spec) {
+                            const ItemSpec& shape) {
     SceneObject& object = s.CreateObject(name, &parent);
     SceneObject& lock = s.CreateObject("Lock", &object);
     SceneObject& priceBox = s.CreateObject("PriceBox", &object);
@@ -106,23 +106,23 @@ class EconomyTest : public EngineTest {
     Label& count = s.CreateObject("Count", &countBox).AddComponent<Label>();
     Image& icon = s.CreateObject("Icon", &object).AddComponent<Image>();
     auto base = [&](LockItem& item) {
-      item.typeLock = spec.type;
-      item.lockOnStart = spec.lockOnStart;
-      item.price = spec.price;
-      item.startCountAds = spec.startCountAds;
-      item.categoryName = spec.category;
+      item.typeLock = shape.type;
+      item.lockOnStart = shape.lockOnStart;
+      item.price = shape.price;
+      item.startCountAds = shape.startCountAds;
+      item.categoryName = shape.category;
       item.localLockUI = lock;
       item.priceLabel = price;
-      if (spec.countLabel) item.currentCountAdsLabelUI = count;
+      if (shape.countLabel) item.currentCountAdsLabelUI = count;
       item.iconTypeLock = icon;
     };
-    switch (spec.kind) {
+    switch (shape.kind) {
       case ItemSpec::VideoCount: {
         SceneObject& box = s.CreateObject("VideosBox", &object);
         Label& videos = s.CreateObject("Videos", &box).AddComponent<Label>();
         return object.AddComponent<CustomVideoCountLI>([&](CustomVideoCountLI& item) {
           base(item);
-          item.videosToUnlock = spec.videosToUnlock;
+          item.videosToUnlock = shape.videosToUnlock;
           item.videosLeftLabel = videos;
         });
       }
@@ -134,8 +134,8 @@ class EconomyTest : public EngineTest {
         SceneObject& popup = s.CreateObject("Popup", &object);
         return object.AddComponent<CustomCurrencyLI>([&](CustomCurrencyLI& item) {
           base(item);
-          item.currencyType = spec.currency;
-          item.analyticsOnlyADS = spec.analyticsOnlyADS;
+          item.currencyType = shape.currency;
+          item.analyticsOnlyADS = shape.analyticsOnlyADS;
           item.vipIcon = vip;
           item.poppupButton = popup;
         });
