@@ -16,10 +16,10 @@ using ::testing::IsEmpty;
 
 class CustomLockItemsTest : public EconomyTest {
  protected:
-  void One(ItemSpec spec, int32_t balance = 0, const Setup& setup = nullptr) {
+  void One(ItemSpec shape, int32_t balance = 0, const Setup& setup = nullptr) {
     store.SetInt("shopcurrency", balance);
     withAds = true;
-    Build({{spec}}, [&](RewardedVideoController& c) {
+    Build({{shape}}, [&](RewardedVideoController& c) {
       c.denySound = MakeAudioClip("deny", 0.5f);
       c.openWindowSound = MakeAudioClip("open_window", 0.5f);
       SceneObject& panel = c.object().scene()->CreateObject("SimpleLockUI");
