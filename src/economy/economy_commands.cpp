@@ -1,4 +1,6 @@
 // Runner command that shows the economy: the balance and every listed lock item.
+#include "economy/custom_currency_li.h"
+#include "economy/custom_video_count_li.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/text.h"
 #include "platform/session/session_commands.h"
@@ -7,7 +9,7 @@ namespace minihub {
 
 MINIHUB_SESSION_COMMAND(economy, "economy",
                         "prints the coin balance and every listed lock item's number, price and "
-                        "state") {
+                        "state (and a video-count item's own count, a currency item's currency)") {
   if (!args.empty()) throw SessionError("expected no arguments");
   RewardedVideoController* rvc = RewardedVideoController::Instance.get();
   if (rvc == nullptr) {
@@ -28,6 +30,11 @@ MINIHUB_SESSION_COMMAND(economy, "economy",
       if (item->typeLock == TypeOfLock::Shop) line += " price " + IntText(item->price);
       line += item->available ? " unlocked" : " locked";
       if (item->buyByUser) line += " by user";
+      if (const auto* counter = dynamic_cast<const CustomVideoCountLI*>(item))
+        line += ", videos left " + IntText(counter->videosLeft);
+      if (const auto* priced = dynamic_cast<const CustomCurrencyLI*>(item))
+        line +=
+            std::string(", ") + EnumName(priced->currencyType) + (priced->isVIPItem ? " VIP" : "");
       Transcript::Print(line);
     }
   }

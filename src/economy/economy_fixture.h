@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
+#include "ads/mediation_ads_provider.h"
+#include "economy/custom_currency_li.h"
+#include "economy/custom_video_count_li.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/scene.h"
+#include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/ui/image.h"
@@ -23,6 +28,12 @@ struct ItemSpec {
   int32_t startCountAds = 1;
   std::string category = "Skins";
   bool countLabel = true;
+  // The refined lock items: a video-count item gets "VideosBox/Videos"; a currency item gets
+  // the icon path "cc_LockUI/cc_CurrencyContainer/cc_CurrencyIcon", "Vip" and "Popup".
+  enum Kind { Base, VideoCount, Currency } kind = Base;
+  int32_t videosToUnlock = 5;
+  CurrencyType currency = CurrencyType::Money;
+  bool analyticsOnlyADS = false;
 };
 
 class EconomyTest : public EngineTest {
@@ -32,8 +43,23 @@ class EconomyTest : public EngineTest {
   // Item objects are "Items/<category index>_<entry index>", each with "Lock", "PriceBox/Price",
   // "CountBox/Count" and "Icon" children.
   void Build(const std::vector<std::vector<ItemSpec>>& categories, const Setup& setup = nullptr) {
+    if (withAds) {
+      network = &SimulatedAdNetwork::Install(engine());
+      network->SetInitDelay(0.1);
+      network->SetLoadLatency(0.1);
+    }
     BuildScene([&](Scene& s) {
       s.CreateObject("Analytics").AddComponent<Analytics>();
+      if (withAds) {
+        SceneObject& ads = s.CreateObject("Ads");
+        auto& facade = ads.AddComponent<AdsManager>([](AdsManager& m) {
+          m.SetKeys("banner-unit", "interstitial-unit", "rewarded-unit", "");
+        });
+        ads.AddComponent<MediationAdsProvider>([&](MediationAdsProvider& p) {
+          p.mediationSdkKey = "test-key";
+          p.adsManager = facade;
+        });
+      }
       SceneObject& canvas = s.CreateObject("Canvas");
       Label& coins = s.CreateObject("Coins", &canvas).AddComponent<Label>();
       SceneObject& shopDialog = s.CreateObject("ShopDialog", &canvas);
@@ -71,7 +97,7 @@ class EconomyTest : public EngineTest {
   }
 
   static LockItem& MakeItem(Scene& s, SceneObject& parent, const std::string& name,
-                            const ItemSpec& spec) {
+                            const ItemSpec& shape) {
     SceneObject& object = s.CreateObject(name, &parent);
     SceneObject& lock = s.CreateObject("Lock", &object);
     SceneObject& priceBox = s.CreateObject("PriceBox", &object);
@@ -79,18 +105,55 @@ class EconomyTest : public EngineTest {
     SceneObject& countBox = s.CreateObject("CountBox", &object);
     Label& count = s.CreateObject("Count", &countBox).AddComponent<Label>();
     Image& icon = s.CreateObject("Icon", &object).AddComponent<Image>();
-    return object.AddComponent<LockItem>([&](LockItem& item) {
-      item.typeLock = spec.type;
-      item.lockOnStart = spec.lockOnStart;
-      item.price = spec.price;
-      item.startCountAds = spec.startCountAds;
-      item.categoryName = spec.category;
+    auto base = [&](LockItem& item) {
+      item.typeLock = shape.type;
+      item.lockOnStart = shape.lockOnStart;
+      item.price = shape.price;
+      item.startCountAds = shape.startCountAds;
+      item.categoryName = shape.category;
       item.localLockUI = lock;
       item.priceLabel = price;
-      if (spec.countLabel) item.currentCountAdsLabelUI = count;
+      if (shape.countLabel) item.currentCountAdsLabelUI = count;
       item.iconTypeLock = icon;
-    });
+    };
+    switch (shape.kind) {
+      case ItemSpec::VideoCount: {
+        SceneObject& box = s.CreateObject("VideosBox", &object);
+        Label& videos = s.CreateObject("Videos", &box).AddComponent<Label>();
+        return object.AddComponent<CustomVideoCountLI>([&](CustomVideoCountLI& item) {
+          base(item);
+          item.videosToUnlock = shape.videosToUnlock;
+          item.videosLeftLabel = videos;
+        });
+      }
+      case ItemSpec::Currency: {
+        SceneObject& lockUI = s.CreateObject("cc_LockUI", &object);
+        SceneObject& container = s.CreateObject("cc_CurrencyContainer", &lockUI);
+        s.CreateObject("cc_CurrencyIcon", &container).AddComponent<Image>();
+        SceneObject& vip = s.CreateObject("Vip", &object);
+        SceneObject& popup = s.CreateObject("Popup", &object);
+        return object.AddComponent<CustomCurrencyLI>([&](CustomCurrencyLI& item) {
+          base(item);
+          item.currencyType = shape.currency;
+          item.analyticsOnlyADS = shape.analyticsOnlyADS;
+          item.vipIcon = vip;
+          item.poppupButton = popup;
+        });
+      }
+      case ItemSpec::Base:
+        break;
+    }
+    return object.AddComponent<LockItem>(base);
   }
+
+  // With withAds set, Build adds the ads facade and provider over the simulated network; the
+  // first video is ready half a second in. A shown video is watched to the reward unless an
+  // ending is queued on the network first.
+  bool withAds = false;
+  SimulatedAdNetwork* network = nullptr;
+  void AdsReady() { Seconds(0.5); }
+  // Every report of a requested video has arrived.
+  void VideoPlays() { Seconds(0.5); }
 
   // A new process on an empty store, for tables of cases.
   void FreshInstall() {

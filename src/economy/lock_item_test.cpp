@@ -14,9 +14,9 @@ using ::testing::IsEmpty;
 class LockItemTest : public EconomyTest {
  protected:
   // One category with one item, numbered 2 by the controller: keys "lockitem_2...".
-  LockItem& One(const ItemSpec& spec, int32_t balance = 0) {
+  LockItem& One(const ItemSpec& shape, int32_t balance = 0) {
     store.SetInt("shopcurrency", balance);
-    Build({{spec}});
+    Build({{shape}});
     Frames(1);
     return item("0_0");
   }
@@ -30,7 +30,7 @@ TEST_F(LockItemTest, InitialDisplayByKind) {
   };
   SpriteRef simpleIcon = sprite("simple"), lockIcon = sprite("lock");
   struct Case {
-    ItemSpec spec;
+    ItemSpec shape;
     bool overlay, priceBox, countBox;
     std::string price, count;
     SpriteRef icon;
@@ -45,9 +45,9 @@ TEST_F(LockItemTest, InitialDisplayByKind) {
       {{.type = TypeOfLock::Shop, .lockOnStart = false}, false, true, true, "", "", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(EnumName(c.spec.type));
+    SCOPED_TRACE(EnumName(c.shape.type));
     FreshInstall();
-    Build({{c.spec}}, [&](RewardedVideoController&) {});
+    Build({{c.shape}}, [&](RewardedVideoController&) {});
     LockItem& it = item("0_0");
     it.iconType_Simple = simpleIcon;
     it.iconType_Lock = lockIcon;

@@ -21,6 +21,7 @@ MINIHUB_CLICKABLE(RewardedVideoController, CloseSimpleLockDialog);
 MINIHUB_CLICKABLE(RewardedVideoController, ShopLockDialogYes);
 MINIHUB_CLICKABLE(RewardedVideoController, CloseShopLockDialog);
 MINIHUB_CLICKABLE(RewardedVideoController, CloseRewardDialog);
+MINIHUB_CLICKABLE(RewardedVideoController, RewardDialogYesInspector);
 MINIHUB_CLICKABLE(RewardedVideoController, ShowVideoBanner);
 MINIHUB_CLICKABLE(RewardedVideoController, FreeReward);
 MINIHUB_CLICKABLE(RewardedVideoController, VideoReward);
@@ -300,6 +301,8 @@ void RewardedVideoController::ShowSimpleLockDialog() {
 
 void RewardedVideoController::SimpleLockDialogYes() {
   OnRewardDialogYes.Raise();
+  // This video pays no time-based reward.
+  ClearTimeBasedItem();
   SetLockItem(currentLockItem.get());
   ShowVideoBanner();
 }
@@ -348,7 +351,75 @@ void RewardedVideoController::CloseLockUI(TypeOfLock typeLock) {
   SetLabelParentActive(multiplierLabel, false);
 }
 
+void RewardedVideoController::SetTimeBasedItem(TimeBasedItem* item, bool /*isClear*/) {
+  if (TimeBasedItem* current = currentTimeBasedItem.get())
+    AdsManager::OnRewardedVideoShown.Unsubscribe(
+        Delegate<void()>::Of<&TimeBasedItem::OnVideoShown>(*current));
+  currentTimeBasedItem = item;
+  if (item != nullptr)
+    AdsManager::OnRewardedVideoShown.Subscribe(
+        Delegate<void()>::Of<&TimeBasedItem::OnVideoShown>(*item));
+}
+
+void RewardedVideoController::ClearTimeBasedItem() {
+  if (TimeBasedItem* current = currentTimeBasedItem.get()) {
+    AdsManager::OnRewardedVideoShown.Unsubscribe(
+        Delegate<void()>::Of<&TimeBasedItem::OnVideoShown>(*current));
+    currentTimeBasedItem = nullptr;
+  }
+}
+
+void RewardedVideoController::ShowRewardDialog(TypeOfReward rewardType, bool changeRewardTypeOnly) {
+  PlaySound(openWindowSound);
+  currentRewardType = rewardType;
+  if (changeRewardTypeOnly) return;
+  switch (rewardType) {
+    case TypeOfReward::Free:
+      UpdateRewardLabelFree(freeRewardAmount);
+      SetActive(rewardDialogUIFree, true);
+      break;
+    case TypeOfReward::Video:
+      UpdateRewardLabel(videoRewardAmount);
+      SetActive(rewardDialogUI, true);
+      break;
+    case TypeOfReward::Bonus_Coin:
+      SetActive(bonusDialogUI_Coin, true);
+      break;
+    case TypeOfReward::Bonus_Crystal:
+      SetActive(bonusDialogUI_Crystal, true);
+      break;
+    case TypeOfReward::VipPoint:
+      break;
+  }
+}
+
+void RewardedVideoController::RewardDialogYes(bool /*useSoundOnVideoShown*/) {
+  TimeBasedItem* reward = currentTimeBasedItem.get();
+  if (reward == nullptr) return;
+  const Ref<LockItem> remembered = currentLockItem;
+  // This video unlocks no lock item.
+  ClearLockItem();
+  SetTimeBasedItem(reward, false);
+  switch (currentRewardType) {
+    case TypeOfReward::Free:
+      reward->OnVideoShown();
+      CloseRewardDialog();
+      // Current again for its dialog's sake, but not subscribed: it was not asked for.
+      currentLockItem = remembered;
+      break;
+    case TypeOfReward::Video:
+      OnRewardDialogYes.Raise();
+      ShowVideoBanner();
+      break;
+    case TypeOfReward::Bonus_Coin:
+    case TypeOfReward::Bonus_Crystal:
+    case TypeOfReward::VipPoint:
+      break;
+  }
+}
+
 void RewardedVideoController::CloseRewardDialog() {
+  ClearTimeBasedItem();
   SetActive(rewardDialogUI, false);
   SetActive(rewardDialogUIFree, false);
   SetActive(bonusDialogUI_Coin, false);

@@ -20,6 +20,7 @@
 #include "economy/economy_types.h"
 #include "economy/list_of_list.h"
 #include "economy/lock_item.h"
+#include "economy/time_based_item.h"
 #include "platform/engine/component.h"
 #include "platform/engine/delegate.h"
 #include "platform/engine/event.h"
@@ -31,8 +32,6 @@
 #include "platform/ui/label.h"
 
 namespace minihub {
-
-class TimeBasedItem;
 
 class RewardedVideoController : public Component {
  public:
@@ -116,6 +115,14 @@ class RewardedVideoController : public Component {
   void CloseShopLockDialog();
   void UpdateLockUI(TypeOfLock typeLock, bool flag);
   void CloseLockUI(TypeOfLock typeLock);
+
+  // Reward dialogs of the time-based rewards. isClear, changeRewardTypeOnly aside, the flags
+  // take no part.
+  void SetTimeBasedItem(TimeBasedItem* item, bool isClear);
+  void ClearTimeBasedItem();
+  void ShowRewardDialog(TypeOfReward rewardType, bool changeRewardTypeOnly);
+  void RewardDialogYes(bool useSoundOnVideoShown);
+  void RewardDialogYesInspector() { RewardDialogYes(false); }
   void CloseRewardDialog();
   void ShowVideoBanner();
   void FreeReward();
