@@ -2,6 +2,7 @@
 #include "app/desktop/desktop_window.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
 #include "platform/session/session_commands.h"
 #include "platform/web/web_view.h"
 
@@ -22,7 +23,10 @@ MINIHUB_SESSION_COMMAND(page, "page PATH",
   if (args.size() != 1) throw SessionError("expected one path in the content folder");
   WebView& web = CreateObject("Page").AddComponent<WebView>();
   std::string url = web.AssetUrl(args[0]);
-  if (url.empty()) throw SessionError("not a path in the content folder: " + args[0]);
+  if (url.empty()) {
+    Destroy(web.object());
+    throw SessionError("not a path in the content folder: " + args[0]);
+  }
   web.Load(url);
   web.Show(false, WebViewEdge::None, 0);
   Transcript::Print("page " + args[0]);
