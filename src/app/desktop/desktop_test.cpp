@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -96,6 +97,17 @@ TEST_F(DrawOrderTest, TheScreenshotCommandNeedsTheWindow) {
   ASSERT_NE(screenshot, nullptr);
   EXPECT_THROW(screenshot->run(engine(), {"shot.png"}), SessionError);
   EXPECT_FALSE(fs::exists("shot.png"));
+}
+
+TEST_F(DrawOrderTest, ThePageCommandTakesOnlyPathsInTheContentFolder) {
+  BuildScene([](Scene& scene) { scene.CreateObject("Canvas"); });
+  const SessionCommands::Command* page = SessionCommands::Instance().Find("page");
+  ASSERT_NE(page, nullptr);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"../outside.html"}, {"/etc/passwd"}})
+    EXPECT_THROW(page->run(engine(), args), SessionError) << (args.empty() ? "" : args[0]);
+  Frames(1);
+  EXPECT_EQ(engine().scenes().FindObject("Page"), nullptr) << "a refused page leaves no web view";
 }
 
 TEST_F(DrawOrderTest, TheShownBannerIsAStripAlongTheBottom) {
@@ -233,6 +245,50 @@ TEST_F(DesktopWindowTest, TheScreenshotShowsTheWidgetsAndThenThePage) {
   for (int i = 0; i < 10; ++i) Frame();  // the title comes before the frame reaches the window
   Picture page = Screenshot();
   EXPECT_EQ(page.At(180, 320), 0xff0000ffu);
+}
+
+TEST_F(DesktopWindowTest, AShownAdCoversTheWindowUntilClosedOrCountedDown) {
+  std::vector<std::string> printed;
+  Transcript::SetSink([&](std::string_view line) { printed.emplace_back(line); });
+  SimulatedAdNetwork& ads = SimulatedAdNetwork::Install(engine());
+  EXPECT_TRUE(ads.viewer());
+  auto show = [&] {
+    ads.LoadRewardedAd("r");
+    Frame();
+    Frame();
+    ads.ShowRewardedAd("r");
+    Frame();
+    printed.clear();
+  };
+  auto rewarded = [&] {
+    return std::find(printed.begin(), printed.end(), "[ads] reward earned") != printed.end();
+  };
+
+  show();
+  ASSERT_TRUE(window->adShown());
+  EXPECT_EQ(window->adSecondsLeft(), 5);
+  Picture covered = Screenshot();
+  EXPECT_EQ(covered.At(20, 600), 0xff202a44u);
+  Vector2 block = PixelOf({540, 300});
+  EXPECT_EQ(covered.At(block.x, block.y), 0xff202a44u) << "the ad hides the app";
+  window->CloseAd();
+  Frame();
+  Frame();
+  EXPECT_FALSE(window->adShown());
+  EXPECT_FALSE(rewarded()) << "closed early";
+  EXPECT_THAT(printed, ::testing::Contains("[ads] rewarded closed"));
+  EXPECT_EQ(Screenshot().At(block.x, block.y), 0xffff0000u);
+
+  show();
+  Seconds(DesktopWindow::kAdSeconds - 1.5);
+  Frame();
+  EXPECT_EQ(window->adSecondsLeft(), 2);
+  Seconds(2);
+  Frame();
+  Frame();
+  EXPECT_FALSE(window->adShown());
+  EXPECT_TRUE(rewarded()) << "watched to the end";
+  Transcript::SetSink(nullptr);
 }
 
 TEST_F(DesktopWindowTest, TheScreenshotCommandWritesAPng) {

@@ -6,7 +6,9 @@
 
 #include "app/desktop/gst_audio_output.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/text.h"
 #include "platform/media/audio_mixer.h"
+#include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/ui/center_on_child.h"
 #include "platform/ui/input.h"
 #include "platform/web/gtk/gtk_web_view.h"
@@ -85,6 +87,7 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
   gtk_widget_add_controller(canvas_, GTK_EVENT_CONTROLLER(drag));
   g_signal_connect(window_, "close-request", G_CALLBACK(OnCloseRequest), this);
   webViews_ = std::make_shared<GtkWebViewPlatform>(GTK_OVERLAY(overlay_));
+  BuildAdOverlay();
   gtk_window_present(GTK_WINDOW(window_));
   current = this;
 }
@@ -106,6 +109,81 @@ void DesktopWindow::Attach(Engine& engine) {
   if (!audio_) audio_ = std::make_shared<GstAudioOutput>(contentDir_);
   AudioMixer::Current().SetOutput(audio_);
   down_ = dragging_ = false;
+  // The simulation is the default ad SDK; in the window the viewer ends its ads.
+  if (!engine.services().Get<AdMediationSdk>()) SimulatedAdNetwork::Install(engine);
+  if (auto* ads = engine.services().Get<SimulatedAdNetwork>()) ads->SetViewer(true);
+  UpdateAdOverlay();
+}
+
+void DesktopWindow::BuildAdOverlay() {
+  adLayer_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 24);
+  gtk_widget_add_css_class(adLayer_, "minihub-ad");
+  gtk_widget_set_halign(adLayer_, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(adLayer_, GTK_ALIGN_FILL);
+  GtkWidget* close = gtk_button_new_with_label("Close");
+  gtk_widget_set_halign(close, GTK_ALIGN_END);
+  gtk_widget_set_margin_top(close, 12);
+  gtk_widget_set_margin_end(close, 12);
+  g_signal_connect_swapped(close, "clicked",
+                           G_CALLBACK(+[](DesktopWindow* self) { self->CloseAd(); }), this);
+  GtkWidget* title = gtk_label_new("Ad");
+  gtk_widget_add_css_class(title, "title-1");
+  gtk_widget_set_vexpand(title, TRUE);
+  gtk_widget_set_valign(title, GTK_ALIGN_END);
+  adCountdown_ = gtk_label_new("");
+  gtk_widget_set_vexpand(adCountdown_, TRUE);
+  gtk_widget_set_valign(adCountdown_, GTK_ALIGN_START);
+  gtk_box_append(GTK_BOX(adLayer_), close);
+  gtk_box_append(GTK_BOX(adLayer_), title);
+  gtk_box_append(GTK_BOX(adLayer_), adCountdown_);
+
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(
+      css, ".minihub-ad { background: #202a44; } .minihub-ad label { color: #ffffff; }", -1);
+  gtk_style_context_add_provider_for_display(gtk_widget_get_display(window_),
+                                             GTK_STYLE_PROVIDER(css),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), adLayer_);
+  gtk_widget_set_visible(adLayer_, FALSE);
+}
+
+bool DesktopWindow::adShown() const {
+  return gtk_widget_get_visible(adLayer_);
+}
+
+void DesktopWindow::CloseAd() {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine || engine != engine_) return;
+  if (auto* ads = engine->services().Get<SimulatedAdNetwork>()) ads->EndShownAd(AdEnding::Closed);
+  UpdateAdOverlay();
+}
+
+void DesktopWindow::UpdateAdOverlay() {
+  Engine* engine = Engine::CurrentOrNull();
+  SimulatedAdNetwork* ads =
+      engine && engine == engine_ ? engine->services().Get<SimulatedAdNetwork>() : nullptr;
+  if (ads && ads->showing()) {
+    const ShownAd& shown = *ads->showing();
+    double left = kAdSeconds - (engine->time().exactUnscaledTime - shown.shownAt);
+    if (left <= 0) {
+      // Watched to the end: a rewarded video earns its reward.
+      ads->EndShownAd(shown.format == AdFormat::Rewarded ? AdEnding::Rewarded : AdEnding::Closed);
+    } else {
+      adSecondsLeft_ = static_cast<int>(std::ceil(left));
+      std::string text = (shown.format == AdFormat::Rewarded ? "Reward in " : "Closes in ") +
+                         IntText(adSecondsLeft_);
+      gtk_label_set_text(GTK_LABEL(adCountdown_), text.c_str());
+      if (!adShown()) {
+        // Above the web views, which join the overlay as they are created.
+        gtk_widget_insert_before(adLayer_, overlay_, nullptr);
+        gtk_widget_set_visible(adLayer_, TRUE);
+      }
+      return;
+    }
+  }
+  adSecondsLeft_ = 0;
+  gtk_widget_set_visible(adLayer_, FALSE);
 }
 
 void DesktopWindow::Draw(GtkWidget*, cairo_t* cr, int width, int height, void* data) {
@@ -121,6 +199,7 @@ ScreenFrame DesktopWindow::frame() const {
 
 void DesktopWindow::AfterFrame() {
   if (closed_) return;
+  UpdateAdOverlay();
   gtk_widget_queue_draw(canvas_);
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
@@ -137,6 +216,7 @@ void DesktopWindow::RunUntilClosed(const std::function<bool()>& frame) {
       [](GtkWidget* widget, GdkFrameClock*, gpointer data) -> gboolean {
         auto* l = static_cast<Loop*>(data);
         if (!(*l->frame)()) l->stop = true;
+        l->self->UpdateAdOverlay();
         gtk_widget_queue_draw(widget);
         return G_SOURCE_CONTINUE;
       },

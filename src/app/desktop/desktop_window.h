@@ -11,7 +11,9 @@
 // Each frame it paints the scene's active widgets (ScenePainter); the scene's web views sit in
 // an overlay above it. The mouse acts as one finger: a press and release at a point, a tap when
 // it did not move, and a drag scrolls the carousel, which centres its nearest item on release.
-// Sounds play through GStreamer. GTK thread only: it is the frame thread.
+// Sounds play through GStreamer. A shown interstitial or rewarded video of the simulated ad
+// network covers the window with a countdown and a close button: the countdown's end earns the
+// reward, closing early does not. GTK thread only: it is the frame thread.
 #pragma once
 
 #include <filesystem>
@@ -58,6 +60,12 @@ class DesktopWindow {
   void PointerMoved(Vector2 pixel);
   void PointerUp(Vector2 pixel);
 
+  // The ad overlay: up while the simulated network shows an ad.
+  static constexpr double kAdSeconds = 5;
+  bool adShown() const;
+  int adSecondsLeft() const { return adSecondsLeft_; }
+  void CloseAd();  // the overlay's close button
+
   ScreenFrame frame() const;
   GtkWidget* window() const { return window_; }
 
@@ -67,6 +75,8 @@ class DesktopWindow {
   static void OnDragUpdate(GtkGestureDrag* gesture, double dx, double dy, void* self);
   static void OnDragEnd(GtkGestureDrag* gesture, double dx, double dy, void* self);
   static int OnCloseRequest(GtkWindow*, void* self);
+  void BuildAdOverlay();
+  void UpdateAdOverlay();
 
   std::filesystem::path contentDir_;
   ScenePainter painter_;
@@ -77,6 +87,9 @@ class DesktopWindow {
   GtkWidget* overlay_ = nullptr;
   GtkWidget* canvas_ = nullptr;
   bool closed_ = false;
+  GtkWidget* adLayer_ = nullptr;
+  GtkWidget* adCountdown_ = nullptr;
+  int adSecondsLeft_ = 0;
 
   int finger_ = 0;
   bool down_ = false;

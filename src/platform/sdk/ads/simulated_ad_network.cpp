@@ -1,6 +1,7 @@
 #include "platform/sdk/ads/simulated_ad_network.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
@@ -159,41 +160,48 @@ bool SimulatedAdNetwork::IsRewardedAdReady(const std::string& adUnitId) const {
   return IsLoaded(AdFormat::Rewarded, adUnitId);
 }
 
-std::optional<AdEnding> SimulatedAdNetwork::BeginShow(AdFormat format,
-                                                      const std::string& adUnitId) {
-  auto fail = [this, format, adUnitId](int32_t code) {
-    Schedule(0, [this, format, adUnitId, code] {
-      Print(std::string(AdFormatName(format)) + " failed to display: " + IntText(code));
-      (format == AdFormat::Interstitial ? OnInterstitialDisplayFailed : OnRewardedDisplayFailed)
-          .Raise(adUnitId, code);
-    });
-  };
-  if (!IsLoaded(format, adUnitId)) {
-    fail(kNotReadyErrorCode);
-    return std::nullopt;
-  }
-  loaded_[{format, adUnitId}] = false;
-  shows_[format]++;
-  AdEnding ending = TakeEnding();
-  Print(std::string(AdFormatName(format)) + " shown, ends: " + AdEndingName(ending));
-  if (ending == AdEnding::FailedToDisplay) {
-    fail(kDisplayFailedErrorCode);
-    return std::nullopt;
-  }
-  return ending;
-}
-
-void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
-  if (!BeginShow(AdFormat::Interstitial, adUnitId)) return;
-  Schedule(showDuration_, [this, adUnitId] {
-    Print("interstitial closed");
-    OnInterstitialClosed.Raise(adUnitId);
+void SimulatedAdNetwork::ScheduleDisplayFailure(AdFormat format, const std::string& adUnitId,
+                                                int32_t code) {
+  Schedule(0, [this, format, adUnitId, code] {
+    Print(std::string(AdFormatName(format)) + " failed to display: " + IntText(code));
+    (format == AdFormat::Interstitial ? OnInterstitialDisplayFailed : OnRewardedDisplayFailed)
+        .Raise(adUnitId, code);
   });
 }
 
+bool SimulatedAdNetwork::BeginShow(AdFormat format, const std::string& adUnitId,
+                                   std::optional<AdEnding>& ending) {
+  // One ad at a time is up in front of the viewer.
+  if (!IsLoaded(format, adUnitId) || showing_) {
+    ScheduleDisplayFailure(format, adUnitId, kNotReadyErrorCode);
+    return false;
+  }
+  loaded_[{format, adUnitId}] = false;
+  shows_[format]++;
+  if (viewer_ && endings_.empty()) {
+    showing_ = ShownAd{format, adUnitId, engine_.time().exactUnscaledTime};
+    Print(std::string(AdFormatName(format)) + " shown, ends: viewer");
+    ending.reset();
+    return true;
+  }
+  ending = TakeEnding();
+  Print(std::string(AdFormatName(format)) + " shown, ends: " + AdEndingName(*ending));
+  if (ending == AdEnding::FailedToDisplay) {
+    ScheduleDisplayFailure(format, adUnitId, kDisplayFailedErrorCode);
+    return false;
+  }
+  return true;
+}
+
+void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
+  std::optional<AdEnding> ending;
+  if (BeginShow(AdFormat::Interstitial, adUnitId, ending) && ending)
+    ScheduleEnding(AdFormat::Interstitial, adUnitId, *ending, showDuration_);
+}
+
 void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
-  std::optional<AdEnding> ending = BeginShow(AdFormat::Rewarded, adUnitId);
-  if (!ending) return;
+  std::optional<AdEnding> ending;
+  if (!BeginShow(AdFormat::Rewarded, adUnitId, ending)) return;
   Schedule(0, [this, adUnitId] {
     Print("rewarded displayed");
     OnRewardedDisplayed.Raise(adUnitId);
@@ -203,6 +211,29 @@ void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
       Print("rewarded clicked");
       OnRewardedClicked.Raise(adUnitId);
     });
+  if (ending) ScheduleEnding(AdFormat::Rewarded, adUnitId, *ending, showDuration_);
+}
+
+bool SimulatedAdNetwork::EndShownAd(AdEnding ending) {
+  if (!showing_) return false;
+  ShownAd shown = *std::exchange(showing_, std::nullopt);
+  Print(std::string(AdFormatName(shown.format)) + " ended by the viewer: " + AdEndingName(ending));
+  if (ending == AdEnding::FailedToDisplay)
+    ScheduleDisplayFailure(shown.format, shown.adUnitId, kDisplayFailedErrorCode);
+  else
+    ScheduleEnding(shown.format, shown.adUnitId, ending, 0);
+  return true;
+}
+
+void SimulatedAdNetwork::ScheduleEnding(AdFormat format, const std::string& adUnitId,
+                                        AdEnding ending, double delay) {
+  if (format == AdFormat::Interstitial) {
+    Schedule(delay, [this, adUnitId] {
+      Print("interstitial closed");
+      OnInterstitialClosed.Raise(adUnitId);
+    });
+    return;
+  }
   auto reward = [this, adUnitId] {
     Print("reward earned");
     OnRewardEarned.Raise(adUnitId, AdReward{"coins", 1});
@@ -211,13 +242,13 @@ void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
     Print("rewarded closed");
     OnRewardedClosed.Raise(adUnitId);
   };
-  if (*ending == AdEnding::RewardAfterClose) {
-    Schedule(showDuration_, close);
-    Schedule(showDuration_, reward);
+  if (ending == AdEnding::RewardAfterClose) {
+    Schedule(delay, close);
+    Schedule(delay, reward);
     return;
   }
-  if (*ending == AdEnding::Rewarded) Schedule(showDuration_, reward);
-  Schedule(showDuration_, close);
+  if (ending == AdEnding::Rewarded) Schedule(delay, reward);
+  Schedule(delay, close);
 }
 
 void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition /*position*/) {

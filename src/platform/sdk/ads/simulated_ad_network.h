@@ -12,7 +12,9 @@
 // fills or fails with the no-fill code as SetFill says. A shown ad is gone from its unit; it
 // then ends as the next queued ending says (else the default ending). The banner is loaded
 // when created and, with a refresh period, again at every period, each load reporting
-// loaded or failed. Each report is printed to the runner's transcript as "[ads] ..."; the key
+// loaded or failed. With a viewer (the desktop window), a shown ad with no queued ending stays
+// up as showing() until the viewer calls EndShownAd: its close button or countdown decide. Each
+// report is printed to the runner's transcript as "[ads] ..."; the key
 // and the unit identifiers are never printed.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +39,13 @@ enum class AdEnding {
   RewardAfterClose,  // closed report first, the reward report after it
 };
 const char* AdEndingName(AdEnding ending);  // "reward", "close", "fail-display", ...
+
+// The ad a viewer has up, waiting for EndShownAd.
+struct ShownAd {
+  AdFormat format;
+  std::string adUnitId;
+  double shownAt;  // real time, as the engine's unscaled clock
+};
 
 struct AdLoadResult {
   bool filled = true;
@@ -68,6 +78,12 @@ class SimulatedAdNetwork : public AdMediationSdk,
   // The ending the next shown ad will have.
   AdEnding NextEnding() const { return endings_.empty() ? defaultEnding_ : endings_.front(); }
   void SetClickOnShow(bool click) { clickOnShow_ = click; }
+  // On: a shown ad with no queued ending waits for EndShownAd.
+  void SetViewer(bool viewer) { viewer_ = viewer; }
+  bool viewer() const { return viewer_; }
+  const std::optional<ShownAd>& showing() const { return showing_; }
+  // Ends the ad the viewer has up, its reports arriving in later frames; false when none is.
+  bool EndShownAd(AdEnding ending);
   // 0: the banner reports loaded once; otherwise it reloads (and reports) every period.
   void SetBannerRefresh(double seconds) { bannerRefresh_ = seconds; }
 
@@ -116,9 +132,12 @@ class SimulatedAdNetwork : public AdMediationSdk,
   void Load(AdFormat format, const std::string& adUnitId);
   void LoadBanner(const std::string& adUnitId);
   AdEnding TakeEnding();
-  // Takes the unit's ad for a show and the ending it will have; nothing (after scheduling the
-  // display failure) when nothing is loaded or the ending is a failure to display.
-  std::optional<AdEnding> BeginShow(AdFormat format, const std::string& adUnitId);
+  // Takes the unit's ad for a show and the ending it will have (none: the viewer decides);
+  // false (after scheduling the display failure) when nothing is loaded, another ad is up or
+  // the ending is a failure to display.
+  bool BeginShow(AdFormat format, const std::string& adUnitId, std::optional<AdEnding>& ending);
+  void ScheduleDisplayFailure(AdFormat format, const std::string& adUnitId, int32_t code);
+  void ScheduleEnding(AdFormat format, const std::string& adUnitId, AdEnding ending, double delay);
 
   Engine& engine_;
   double initDelay_ = 0;
@@ -130,6 +149,8 @@ class SimulatedAdNetwork : public AdMediationSdk,
   double bannerRefresh_ = 0;
   std::map<AdFormat, std::deque<AdLoadResult>> loadResults_;
   std::deque<AdEnding> endings_;
+  bool viewer_ = false;
+  std::optional<ShownAd> showing_;
 
   std::string sdkKey_;
   bool initialized_ = false;

@@ -171,6 +171,67 @@ TEST_F(SimulatedAdNetworkTest, InterstitialsCloseOrFailToDisplay) {
   }
 }
 
+// With a viewer, the ad stays up until the viewer ends it, however long that takes.
+TEST_F(SimulatedAdNetworkTest, AViewerEndsTheShownAd) {
+  struct Case {
+    AdFormat format;
+    AdEnding ending;
+    std::vector<std::string> reports;
+  };
+  const Case cases[] = {
+      {AdFormat::Rewarded, AdEnding::Rewarded, {"reward earned r (reward)", "rewarded closed r"}},
+      {AdFormat::Rewarded, AdEnding::Closed, {"rewarded closed r"}},
+      {AdFormat::Rewarded, AdEnding::FailedToDisplay, {"rewarded display failed r -23"}},
+      {AdFormat::Interstitial, AdEnding::Closed, {"interstitial closed r"}},
+  };
+  network.SetViewer(true);
+  network.SetShowDuration(1);
+  for (const Case& c : cases) {
+    bool rewarded = c.format == AdFormat::Rewarded;
+    rewarded ? network.LoadRewardedAd("r") : network.LoadInterstitial("r");
+    Frames(1);
+    Take();
+    rewarded ? network.ShowRewardedAd("r") : network.ShowInterstitial("r");
+    Seconds(5);
+    EXPECT_EQ(Take(), rewarded ? std::vector<std::string>{"rewarded displayed r"}
+                               : std::vector<std::string>{})
+        << AdEndingName(c.ending);
+    ASSERT_TRUE(network.showing());
+    EXPECT_EQ(network.showing()->format, c.format);
+    EXPECT_EQ(network.showing()->adUnitId, "r");
+    EXPECT_TRUE(network.EndShownAd(c.ending));
+    EXPECT_FALSE(network.showing());
+    EXPECT_THAT(Take(), IsEmpty()) << "reports come in a later frame";
+    Frames(1);
+    EXPECT_EQ(Take(), c.reports) << AdEndingName(c.ending);
+  }
+  EXPECT_FALSE(network.EndShownAd(AdEnding::Rewarded)) << "nothing is up";
+  EXPECT_EQ(outsideFrame, 0);
+}
+
+TEST_F(SimulatedAdNetworkTest, WithAViewerAQueuedEndingStillDecidesAndOneAdIsUpAtATime) {
+  network.SetViewer(true);
+  network.LoadRewardedAd("r");
+  network.LoadInterstitial("i");
+  Frames(1);
+  Take();
+  network.QueueEnding(AdEnding::Closed);
+  network.ShowRewardedAd("r");
+  EXPECT_FALSE(network.showing());
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("rewarded displayed r", "rewarded closed r"));
+
+  network.LoadRewardedAd("r");
+  Frames(1);
+  Take();
+  network.ShowRewardedAd("r");
+  network.ShowInterstitial("i");
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("rewarded displayed r", "interstitial display failed i -24"));
+  EXPECT_TRUE(network.IsInterstitialReady("i")) << "the refused show keeps its ad";
+  EXPECT_EQ(network.showing()->format, AdFormat::Rewarded);
+}
+
 TEST_F(SimulatedAdNetworkTest, ShowingWhatIsNotLoadedFailsToDisplay) {
   network.ShowRewardedAd("r");
   network.ShowInterstitial("i");
