@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/desktop/y4m_frames.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/media/render_texture.h"
@@ -56,6 +57,8 @@ ScenePainter::ScenePainter(std::filesystem::path contentDir) : contentDir_(std::
 ScenePainter::~ScenePainter() {
   for (auto& [path, surface] : pictures_)
     if (surface) cairo_surface_destroy(surface);
+  for (auto& [path, shown] : videoFrames_)
+    if (shown.picture) cairo_surface_destroy(shown.picture);
 }
 
 cairo_surface_t* ScenePainter::Picture(const std::string& contentPath) {
@@ -146,14 +149,17 @@ void PaintPicture(cairo_t* cr, cairo_surface_t* picture, const Color& tint, floa
   cairo_restore(cr);
 }
 
-void PaintTexture(cairo_t* cr, const TextureWidget& widget, const PixelRect& at) {
+// A render texture shows its video frame's picture, or its clear colour; a clip without
+// readable pictures shows as a placeholder tone.
+void PaintTexture(cairo_t* cr, const TextureWidget& widget, const PixelRect& at,
+                  cairo_surface_t* videoFrame) {
+  if (videoFrame != nullptr) {
+    PaintPicture(cr, videoFrame, widget.color, 1, at);
+    return;
+  }
   Color color{0.1f, 0.1f, 0.1f, 1};
   if (auto* render = dynamic_cast<const RenderTexture*>(widget.texture.get())) {
-    // A video frame shows as its clip's placeholder tone; a clear as its colour.
-    if (render->shownClip().empty())
-      color = render->clearColor();
-    else
-      color = {0.2f, 0.2f, 0.35f, 1};
+    color = render->shownClip().empty() ? render->clearColor() : Color{0.2f, 0.2f, 0.35f, 1};
   }
   cairo_rectangle(cr, at.x, at.y, at.width, at.height);
   cairo_set_source_rgba(cr, color.r * widget.color.r, color.g * widget.color.g,
@@ -194,11 +200,27 @@ void ScenePainter::Paint(cairo_t* cr, Engine& engine, const ScreenFrame& frame) 
       SetColor(cr, slider->color, slider->color.a);
       cairo_fill(cr);
     } else if (auto* texture = dynamic_cast<TextureWidget*>(widget)) {
-      PaintTexture(cr, *texture, at);
+      PaintTexture(cr, *texture, at, ShownVideoFrame(*texture));
     }
   }
   PaintBanner(cr, engine, frame);
   cairo_restore(cr);
+}
+
+cairo_surface_t* ScenePainter::ShownVideoFrame(const TextureWidget& widget) {
+  auto* render = dynamic_cast<const RenderTexture*>(widget.texture.get());
+  if (render == nullptr || render->shownClipPath().empty()) return nullptr;
+  const std::string& contentPath = render->shownClipPath();
+  const int64_t frame = render->shownFrame();
+  ShownFrame& shown = videoFrames_[contentPath];
+  if (shown.frame == frame) return shown.picture;
+  if (shown.picture) cairo_surface_destroy(shown.picture);
+  std::string error;
+  shown.picture = ReadY4mFrame(contentDir_ / contentPath, frame, error);
+  if (!shown.picture && shown.frame == -1)
+    Log::Warning("Desktop: " + contentPath + " shows no pictures (" + error + ")");
+  shown.frame = frame;
+  return shown.picture;
 }
 
 void ScenePainter::PaintBanner(cairo_t* cr, Engine& engine, const ScreenFrame& frame) {

@@ -11,6 +11,7 @@
 // top. Sprite pictures are read once per file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -22,6 +23,8 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace minihub {
+
+class TextureWidget;
 
 class Engine;
 class Widget;
@@ -49,11 +52,19 @@ class ScenePainter {
 
  private:
   cairo_surface_t* Picture(const std::string& contentPath);
+  // The picture of the video frame a texture widget's render texture shows (".y4m" clips);
+  // null when it shows none or it cannot be read.
+  cairo_surface_t* ShownVideoFrame(const TextureWidget& widget);
   // The simulated ad network's banner, while shown: a strip along the bottom.
   void PaintBanner(cairo_t* cr, Engine& engine, const ScreenFrame& frame);
 
   std::filesystem::path contentDir_;
   std::map<std::string, cairo_surface_t*> pictures_;  // null: the file could not be read
+  struct ShownFrame {
+    int64_t frame = -1;
+    cairo_surface_t* picture = nullptr;  // null: the frame could not be read
+  };
+  std::map<std::string, ShownFrame> videoFrames_;  // the last frame read of each clip
 };
 
 }  // namespace minihub

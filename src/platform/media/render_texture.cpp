@@ -23,14 +23,17 @@ void RenderTexture::Clear(bool clearDepth, bool clearColor, Color color) {
   if (clearColor) {
     clearColor_ = color;
     shownClip_.clear();
+    shownClipPath_.clear();
     shownFrame_ = -1;
     clearCount_++;
   }
   if (clearDepth) depthClearCount_++;
 }
 
-void RenderTexture::DrawVideoFrame(const std::string& clipName, int64_t frame) {
+void RenderTexture::DrawVideoFrame(const std::string& clipName, int64_t frame,
+                                   const std::string& clipPath) {
   shownClip_ = clipName;
+  shownClipPath_ = clipPath;
   shownFrame_ = frame;
 }
 

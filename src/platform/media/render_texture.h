@@ -32,12 +32,14 @@ class RenderTexture : public Texture {
 
   // Fills the texture with `color` (when clearColor) and resets depth (when clearDepth).
   void Clear(bool clearDepth, bool clearColor, Color color);
-  // Draws a frame of a video clip over the whole texture.
-  void DrawVideoFrame(const std::string& clipName, int64_t frame);
+  // Draws a frame of a video clip over the whole texture; clipPath is the clip's content path
+  // (empty for a clip made in code), for an output that shows real pictures.
+  void DrawVideoFrame(const std::string& clipName, int64_t frame, const std::string& clipPath = "");
 
   // What the texture shows: after a clear, no clip ("") and the clear colour; after a video
   // frame, that clip and frame.
   const std::string& shownClip() const { return shownClip_; }
+  const std::string& shownClipPath() const { return shownClipPath_; }
   int64_t shownFrame() const { return shownFrame_; }
   const Color& clearColor() const { return clearColor_; }
   int clearCount() const { return clearCount_; }
@@ -55,6 +57,7 @@ class RenderTexture : public Texture {
   int width_;
   int height_;
   std::string shownClip_;
+  std::string shownClipPath_;
   int64_t shownFrame_ = -1;
   Color clearColor_{0, 0, 0, 0};
   int clearCount_ = 0;

@@ -68,7 +68,8 @@ int64_t VideoPlayer::frame() const {
 }
 
 void VideoPlayer::Draw() {
-  if (targetTexture && playing_ && clip) targetTexture->DrawVideoFrame(clip->name, frame());
+  if (targetTexture && playing_ && clip)
+    targetTexture->DrawVideoFrame(clip->name, frame(), clip->path);
 }
 
 void VideoPlayer::OnEnabled() {
