@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
 
 namespace minihub {
@@ -45,14 +46,7 @@ bool AdsManager::Logging() {
 }
 
 void AdsManager::InitAwake() {
-  if (dntDestroyOnLoad) {
-    object().MarkSurviveSceneLoads();
-    if (Instance) {
-      Destroy(object());
-      return;
-    }
-  }
-  Instance = this;
+  if (!PublishInstance(*this, Instance, dntDestroyOnLoad)) return;
   // A cooldown whose facade was destroyed still ends on time: this facade takes over its timer.
   if (!canShowInterstitial && !cooldownOwner_)
     ScheduleCooldownEnd(std::max(0.0, cooldownEnd_ - Now()));

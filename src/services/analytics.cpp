@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/singleton.h"
 
 namespace minihub {
 
@@ -19,14 +20,7 @@ MINIHUB_PROCESS_STATICS(Analytics) {
 
 void Analytics::OnCreated() {
   if (engine().app().isEditor) return;
-  if (dntDestroyOnLoad) {
-    object().MarkSurviveSceneLoads();
-    if (Instance) {
-      Destroy(object());
-      return;
-    }
-  }
-  Instance = this;
+  if (!PublishInstance(*this, Instance, dntDestroyOnLoad)) return;
 }
 
 void Analytics::OnSceneStart() {
