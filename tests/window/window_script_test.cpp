@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "app/desktop/screenshot_picture.h"
 #include "platform/web/gtk/webkit_test_setup.h"
 
 namespace minihub {
@@ -19,25 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A screenshot's pixels as 0xAARRGGBB, in window pixels (360 x 640).
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-
-  static Picture Load(const fs::path& file) {
-    Picture picture;
-    GdkTexture* texture = gdk_texture_new_from_filename(file.c_str(), nullptr);
-    if (!texture) return picture;
-    picture.width = gdk_texture_get_width(texture);
-    picture.height = gdk_texture_get_height(texture);
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    gdk_texture_download(texture, reinterpret_cast<guchar*>(picture.pixels.data()),
-                         picture.width * 4);
-    g_object_unref(texture);
-    return picture;
-  }
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using Picture = ScreenshotPicture;
 
 // A rectangle of window pixels.
 struct Area {

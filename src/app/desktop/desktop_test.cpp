@@ -14,6 +14,7 @@
 
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/scene_painter.h"
+#include "app/desktop/screenshot_picture.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
@@ -190,28 +191,12 @@ class DesktopWindowTest : public EngineTest {
     return done();
   }
 
-  // The screenshot's pixels as 0xAARRGGBB.
-  struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(double x, double y) const {
-      return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
-    }
-  };
+  using Picture = ScreenshotPicture;
   Picture Screenshot() {
     fs::path file = root / "shot.png";
     std::string error;
     EXPECT_TRUE(window->SaveScreenshot(file, error)) << error;
-    Picture picture;
-    GdkTexture* texture = gdk_texture_new_from_filename(file.c_str(), nullptr);
-    if (!texture) return picture;
-    picture.width = gdk_texture_get_width(texture);
-    picture.height = gdk_texture_get_height(texture);
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    gdk_texture_download(texture, reinterpret_cast<guchar*>(picture.pixels.data()),
-                         picture.width * 4);
-    g_object_unref(texture);
-    return picture;
+    return Picture::Load(file);
   }
   Vector2 PixelOf(Vector2 units) { return window->frame().ToPixels(units); }
 
