@@ -10,6 +10,7 @@
 #include "platform/sdk/store/simulated_store.h"
 #include "platform/session/session_commands.h"
 #include "platform/ui/input.h"
+#include "platform/ui/label.h"
 #include "purchases/iap_button_ui.h"
 
 namespace minihub {
@@ -68,6 +69,24 @@ void PrintCatalog(SimulatedStore& store) {
     Transcript::Print("  open: " + t.productId + " " + t.transactionId + " " + StateText(t.state));
 }
 
+// The store screen as the player sees it: each button with what it shows.
+void PrintScreen(Engine& engine) {
+  std::vector<IAPButtonUI*> buttons = StoreButtons(engine);
+  if (buttons.empty()) return;
+  Transcript::Print("screen:");
+  for (IAPButtonUI* button : buttons) {
+    std::string line = "  " + button->object().Path() + " ";
+    line += button->buttonType == ProductButtonType::Restore ? "restore" : button->_productID;
+    if (!button->object().activeInHierarchy()) {
+      Transcript::Print(line + " hidden");
+      continue;
+    }
+    if (button->rewardLabel) line += " \"" + button->rewardLabel->text + "\"";
+    if (button->priceLabel) line += " " + button->priceLabel->text;
+    Transcript::Print(line);
+  }
+}
+
 PurchaseOutcome OutcomeArgs(const std::vector<std::string>& args) {
   const std::string& kind = args[1];
   if (kind == "complete" || kind == "pending" || kind == "deferred") {
@@ -98,6 +117,7 @@ MINIHUB_SESSION_COMMAND(store,
   SimulatedStore& store = Store(engine);
   if (args.empty()) {
     PrintCatalog(store);
+    PrintScreen(engine);
     return;
   }
   const std::string& what = args[0];
