@@ -17,20 +17,6 @@ using ::testing::IsEmpty;
 
 class RewardedVideoControllerTest : public EconomyTest {
  protected:
-  // The controller's clips, named after themselves.
-  static void WithSounds(RewardedVideoController& c) {
-    c.successSound = MakeAudioClip("success", 0.5f);
-    c.denySound = MakeAudioClip("deny", 0.5f);
-    c.addRewardSound = MakeAudioClip("add_reward", 0.5f);
-    c.spentMoneySound = MakeAudioClip("spent_money", 0.5f);
-    c.openWindowSound = MakeAudioClip("open_window", 0.5f);
-  }
-  std::vector<std::string> Played() {
-    std::vector<std::string> clips;
-    for (const PlayedSound& s : AudioMixer::Current().headless().played()) clips.push_back(s.clip);
-    return clips;
-  }
-
   std::vector<int32_t> changes;
   void RecordChanges() {
     static const char key = 0;
