@@ -227,7 +227,10 @@ TEST_F(RewardedVideoControllerTest, SecondsToTime) {
   };
   for (Case c :
        {Case{59.99f, "0m:59s"}, Case{3600, "60m:00s"}, Case{3600.5f, "1h:00m"},
-        Case{3725, "1h:02m"}, Case{75.9f, "1m:15s"}, Case{0, "0m:00s"}, Case{90000, "25h:00m"}})
+        Case{3725, "1h:02m"}, Case{75.9f, "1m:15s"}, Case{0, "0m:00s"}, Case{90000, "25h:00m"},
+        // Past the 32-bit range the seconds saturate, as the balance does.
+        Case{1e19f, "596523h:14m"}, Case{std::numeric_limits<float>::infinity(), "596523h:14m"},
+        Case{-1e19f, "-35791394m:-08s"}, Case{std::numeric_limits<float>::quiet_NaN(), "0m:00s"}})
     EXPECT_EQ(RewardedVideoController::SecondsToTime(c.seconds), c.text) << c.seconds;
 }
 
