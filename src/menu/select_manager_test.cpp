@@ -174,12 +174,16 @@ TEST_F(SelectManagerTest, TheCentredItemPlaysAQuarterSecondLaterAndTheLeavingOne
   EXPECT_THAT(playing(), ElementsAre(true, false, false));
   EXPECT_EQ(texture(0).alpha(), 1);
 
+  RenderTexture elsewhere("elsewhere", 4, 4);
+  RenderTexture::SetActive(&elsewhere);
   carousel().CenterOn(item(1));
   EXPECT_FALSE(player(0).isPlaying());
   EXPECT_EQ(target(0).shownClip(), "");  // blanked to transparent black
   EXPECT_EQ(target(0).clearColor(), (Color{0, 0, 0, 0}));
   EXPECT_EQ(target(0).depthClearCount(), 1);
-  EXPECT_EQ(RenderTexture::active(), nullptr);  // the screen is the active target again
+  EXPECT_EQ(elsewhere.clearCount(), 0);
+  EXPECT_EQ(RenderTexture::active(), &elsewhere);  // the active target is given back
+  RenderTexture::SetActive(nullptr);
   Seconds(0.1);
   EXPECT_THAT(playing(), ElementsAre(false, false, false));
   EXPECT_LT(texture(0).alpha(), 1);  // the tween fades the old preview out
