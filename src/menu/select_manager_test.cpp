@@ -9,6 +9,8 @@
 #include "platform/media/physics.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
+#include "platform/sdk/android/simulated_android_device.h"
+#include "platform/sdk/review/simulated_review_api.h"
 #include "platform/testing/engine_fixture.h"
 #include "services/gpp_review.h"
 
@@ -39,9 +41,14 @@ class SelectManagerTest : public EngineTest {
   void Build(size_t items = 3, const std::function<void(SelectManager&)>& setup = nullptr) {
     BuildScene(
         [&](Scene& s) {
-          if (withReview)
+          if (withReview) {
+            // A phone below the review's minimum API level never gets a review handle.
+            SimulatedAndroidDevice::Install(engine(), {.sdkInt = reviewReady ? 30 : 20});
+            SimulatedReviewApi::Install(engine());
+            // It survives the scene, as in the menu: its handle is ready when the menu is back.
             s.CreateObject("Review").AddComponent<GPP_Review>(
-                [&](GPP_Review& r) { r.ready = reviewReady; });
+                [](GPP_Review& r) { r.dntDestroyOnLoad = true; });
+          }
           SceneObject& view = s.CreateObject("View");
           view.transform().localPosition = {540, 1000, 0};
           SceneObject& row = s.CreateObject("Items", &view);
@@ -89,7 +96,7 @@ class SelectManagerTest : public EngineTest {
   size_t missingLaunchAt = 99;
   bool withReview = true;
   bool reviewReady = true;
-  GPP_Review& review() { return *GPP_Review::Instance; }
+  int reviewLaunches() { return SimulatedReviewApi::Install(engine()).launches(); }
 
   SceneObject& item(size_t i) {
     return *engine().scenes().current().Find("View/Items/Item" + std::to_string(i));
@@ -233,8 +240,9 @@ TEST_F(SelectManagerTest, TheReviewIsConsideredFromTheSecondMenuOfAProcessAboveT
     bool storeLevel;
     int32_t level;
     bool ready;
-    std::vector<int> launchesPerMenu;
+    std::vector<int> launchesAfterMenu;
   };
+  // One handle serves one launch, so a third menu asks for nothing more.
   for (const Case& c : {Case{"level 3", true, 3, true, {0, 1, 1}},
                         Case{"level 2 is not above 2", true, 2, true, {0, 0, 0}},
                         Case{"no stored level reads 1", false, 0, true, {0, 0, 0}},
@@ -246,9 +254,10 @@ TEST_F(SelectManagerTest, TheReviewIsConsideredFromTheSecondMenuOfAProcessAboveT
     std::vector<int> launches;
     for (int menu = 0; menu < 3; menu++) {
       Build();
-      launches.push_back(review().launches);
+      Frames(3);
+      launches.push_back(reviewLaunches());
     }
-    EXPECT_EQ(launches, c.launchesPerMenu) << c.name;
+    EXPECT_EQ(launches, c.launchesAfterMenu) << c.name;
     EXPECT_EQ(SelectManager::selectShowCount, 3) << c.name;
   }
   Restart();
@@ -256,6 +265,7 @@ TEST_F(SelectManagerTest, TheReviewIsConsideredFromTheSecondMenuOfAProcessAboveT
 
   // Without a review component the check does nothing.
   withReview = false;
+  store.SetInt("PlayerLvl", 9);
   Build();
   Build();
   EXPECT_EQ(SelectManager::selectShowCount, 2);
