@@ -335,7 +335,7 @@
   }
 
   function snapshot() {
-    return { state, score, moves, selected: selected ? `${selected.r},${selected.c}` : "" };
+    return { state, input: state === "idle", score, moves, selected: selected ? `${selected.r},${selected.c}` : "" };
   }
 
   Kit.run({ init, layout, frame, draw, down, move, up, snapshot });

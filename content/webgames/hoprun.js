@@ -242,7 +242,7 @@
   }
 
   function snapshot() {
-    return { state, score: score(), jumps: player.jumps, y: Math.round(player.y) };
+    return { state, input: state !== "over", score: score(), jumps: player.jumps, y: Math.round(player.y) };
   }
 
   Kit.run({ init, layout, frame, draw, down, snapshot });

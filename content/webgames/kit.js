@@ -131,7 +131,7 @@ const Kit = (() => {
   // Runs a game: game.init() (a new round), game.layout(w, h) (the screen's size, at the start
   // and on every resize), game.frame(dt), game.draw(ctx, w, h), game.down(p),
   // game.move(p), game.up(p), game.snapshot() (a small summary of its state, read by the
-  // page tests). Sizes are in CSS pixels; the canvas has the device's pixel ratio.
+  // page tests; `input` is true while it takes taps). Sizes are in CSS pixels; the canvas has the device's pixel ratio.
   function run(game) {
     const canvas = document.createElement("canvas");
     document.body.appendChild(canvas);

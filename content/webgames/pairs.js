@@ -217,7 +217,7 @@
   }
 
   function snapshot() {
-    return { state, moves, found, open: open.length, faceUp: cards.filter((c) => c.target === 1).length };
+    return { state, input: state === "play", moves, found, open: open.length, faceUp: cards.filter((c) => c.target === 1).length };
   }
 
   Kit.run({ init, layout, frame, draw, down, snapshot });

@@ -158,7 +158,7 @@
   }
 
   function snapshot() {
-    return { state, height: score(), x: Math.round(moving.x) };
+    return { state, input: state !== "over", height: score(), x: Math.round(moving.x) };
   }
 
   Kit.run({ init, layout, frame, draw, down, snapshot });

@@ -125,6 +125,18 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
         return false;
       }
       options.seed = static_cast<uint64_t>(*seed);
+    } else if (arg == "--android-api") {
+      if (!value(text)) return false;
+      std::optional<int32_t> level = ParseInt(text);
+      if (text == "none") {
+        options.androidApi.reset();
+      } else if (level && *level >= 1) {
+        options.androidApi = *level;
+      } else {
+        error = "--android-api expects an API level (a whole number of 1 or more) or none, not \"" +
+                text + "\"";
+        return false;
+      }
     } else {
       error = "unknown option \"" + args[i] + "\"";
       return false;
@@ -158,6 +170,8 @@ options:
   --clock ISO-8601  fix the wall clock, and its time zone by the offset, e.g.
                     2024-01-15T10:00:00+02:00; it then moves only with the frames run
   --seed N          seed the app's random source (default: a fresh one each run)
+  --android-api N|none  the simulated phone's Android API level (default 34); none: a host
+                    without the Android bridge
   --window          show the app in a desktop window (real time; the script runs in it too)
   --screenshot FILE with --window: save a PNG of the window once the script has run, and exit
   --help            show this text

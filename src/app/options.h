@@ -33,6 +33,9 @@ struct AppOptions {
   bool strict = false;
   std::optional<std::string> clock;  // ISO-8601: a fixed wall clock that moves with the frames
   std::optional<uint64_t> seed;
+  // The simulated phone's API level (android.os.Build$VERSION.SDK_INT); none: a host without
+  // the Android bridge.
+  std::optional<int32_t> androidApi = 34;
   bool window = false;                    // the desktop window instead of a headless run
   std::optional<std::string> screenshot;  // with window: a PNG after the script, then exit
   bool help = false;

@@ -37,6 +37,7 @@ struct RunnerConfig {
   bool strict = false;
   std::optional<std::string> clock;  // ISO-8601: a fixed wall clock
   uint64_t seed = 0;
+  std::optional<int32_t> androidApi = 34;  // the simulated phone; none: no Android bridge
   // A host around the headless runner (the desktop window): told of every new app process
   // and of every frame run.
   std::function<void(Engine&)> onProcessStart;

@@ -53,17 +53,22 @@ async function main() {
     current = game;
     const fail = (what) => failures.push(`${game}: ${what}`);
     await page.navigate("file://" + path.join(content, game, "index.html"));
-    await sleep(2200);  // past the opening animation (falling gems, the cards' peek)
+    // Past the opening animation (falling gems, the cards' peek), however loaded the machine.
+    for (let i = 0; i < 150; i++) {
+      const s = JSON.parse(await page.evaluate(STATE));
+      if (s && s.input) break;
+      await sleep(100);
+    }
     const colours = await page.evaluate(DRAWN);
     if (colours < 8) fail(`the canvas is nearly blank (${colours} colours)`);
     const before = await page.evaluate(STATE);
     if (before === "null") fail("no window.game.snapshot()");
     await page.click(W / 2 - 45, H / 2 + 20);
-    await sleep(150);
+    await sleep(50);
     const afterClick = await page.evaluate(STATE);
     if (afterClick === before) fail(`a click changed nothing: ${before}`);
     await page.touch(W / 2 + 45, H / 2 + 20);
-    await sleep(150);
+    await sleep(50);
     const afterTouch = await page.evaluate(STATE);
     if (afterTouch === afterClick) fail(`a touch changed nothing: ${afterClick}`);
     if (shots) await page.screenshot(path.join(shots, `${game}.png`));

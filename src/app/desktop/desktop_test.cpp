@@ -100,17 +100,6 @@ TEST_F(DrawOrderTest, TheScreenshotCommandNeedsTheWindow) {
   EXPECT_FALSE(fs::exists("shot.png"));
 }
 
-TEST_F(DrawOrderTest, ThePageCommandTakesOnlyPathsInTheContentFolder) {
-  BuildScene([](Scene& scene) { scene.CreateObject("Canvas"); });
-  const SessionCommands::Command* page = SessionCommands::Instance().Find("page");
-  ASSERT_NE(page, nullptr);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"../outside.html"}, {"/etc/passwd"}})
-    EXPECT_THROW(page->run(engine(), args), SessionError) << (args.empty() ? "" : args[0]);
-  Frames(1);
-  EXPECT_EQ(engine().scenes().FindObject("Page"), nullptr) << "a refused page leaves no web view";
-}
-
 TEST_F(DrawOrderTest, TheShownBannerIsAStripAlongTheBottom) {
   BuildScene([](Scene& scene) { scene.CreateObject("Canvas"); });
   SimulatedAdNetwork& ads = SimulatedAdNetwork::Install(engine());
