@@ -154,7 +154,7 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
 std::string UsageText() {
   return R"(usage: minihub [options]
 
-Starts the app's first scene (or --scene) at 60 frames a second of game time and drives it by a
+Starts the app's menu scene (or --scene) at 60 frames a second of game time and drives it by a
 session script: from --script, or typed at a prompt when standard input is a terminal. With no
 script and no terminal it runs the shipped demo session. The transcript (log lines and command
 output) goes to standard output.
@@ -163,7 +163,7 @@ options:
   --content DIR     the content folder (default: $MINIHUB_CONTENT, ./content, or the one built in)
   --data DIR        where the store file lives (default: $XDG_DATA_HOME/minihub or
                     ~/.local/share/minihub)
-  --scene NAME      the scene to start (default: the content's first scene by name)
+  --scene NAME      the scene to start (default: menu, else the content's first scene by name)
   --script FILE|-   run the commands of FILE (- for standard input)
   --realtime        pace frames by the real clock instead of running as fast as possible
   --strict          stop with exit status 1 at the first bad command

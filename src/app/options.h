@@ -27,7 +27,7 @@ struct Environment {
 struct AppOptions {
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
-  std::string scene;                  // empty: the content's first scene
+  std::string scene;                  // empty: the content's default (menu)
   std::optional<std::string> script;  // a file, or "-" for standard input
   bool realtime = false;
   bool strict = false;

@@ -111,13 +111,12 @@ bool Runner::LoadStartScene() {
   if (startScene_.empty()) {
     startScene_ = config_.scene;
     if (startScene_.empty()) {
-      std::vector<std::string> names = Content(config_.contentDir).SceneNames();
-      if (names.empty()) {
+      startScene_ = Content(config_.contentDir).DefaultScene();
+      if (startScene_.empty()) {
         Print("[warning] there is no scene to start in " +
               Content(config_.contentDir).scenesDir().string());
         return true;
       }
-      startScene_ = names.front();
     } else if (!engine_->scenes().HasScene(startScene_)) {
       Print("[error] there is no scene \"" + startScene_ + "\" in " +
             Content(config_.contentDir).scenesDir().string());

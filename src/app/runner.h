@@ -32,7 +32,7 @@ namespace minihub {
 struct RunnerConfig {
   std::filesystem::path contentDir = "content";
   std::filesystem::path storeFile;  // empty: a store in memory, kept across restarts
-  std::string scene;                // empty: the content's first scene
+  std::string scene;                // empty: the content's default (menu)
   bool realtime = false;
   bool strict = false;
   std::optional<std::string> clock;  // ISO-8601: a fixed wall clock

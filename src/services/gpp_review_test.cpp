@@ -21,27 +21,29 @@ class ReviewTest : public EngineTest {
  protected:
   SimulatedReviewApi& api() { return SimulatedReviewApi::Install(engine()); }
 
-  // A scene with the review component on a device of that API level (no device: no bridge).
+  // A scene "test" with the review component on a device of that API level (no device: no
+  // bridge), and the deferred-review check. Loading "test" again builds it the same way.
   GPP_Review& Build(std::optional<int> sdkInt, bool makeRequestAfterReview = false,
                     bool survive = false) {
     if (sdkInt) SimulatedAndroidDevice::Install(engine(), {.sdkInt = *sdkInt});
     api();
-    GPP_Review* made = nullptr;
-    BuildScene([&](Scene& s) {
-      made = &s.CreateObject("Review").AddComponent<GPP_Review>([&](GPP_Review& r) {
+    BuildScene([this, makeRequestAfterReview, survive](Scene& s) {
+      built = &s.CreateObject("Review").AddComponent<GPP_Review>([=](GPP_Review& r) {
         r.debug = true;
         r.makeRequestAfterReview = makeRequestAfterReview;
         r.dntDestroyOnLoad = survive;
       });
       s.CreateObject("Delayed").AddComponent<GPP_ShowDelayedReview>();
     });
-    return *made;
+    return *built;
   }
   std::vector<std::string> Infos() {
     std::vector<std::string> infos = log.Texts(LogLevel::Info);
     log.Clear();
     return infos;
   }
+
+  GPP_Review* built = nullptr;
 };
 
 TEST_F(ReviewTest, OnlyADeviceAtTheMinimumApiLevelRequestsAHandle) {

@@ -53,13 +53,15 @@ async function main() {
     current = game;
     const fail = (what) => failures.push(`${game}: ${what}`);
     await page.navigate("file://" + path.join(content, game, "index.html"));
-    // Past the opening animation (falling gems, the cards' peek), however loaded the machine.
+    // Past the first frames and the opening animation (falling gems, the cards' peek),
+    // however loaded the machine.
+    let colours = 0;
     for (let i = 0; i < 150; i++) {
       const s = JSON.parse(await page.evaluate(STATE));
-      if (s && s.input) break;
+      colours = await page.evaluate(DRAWN);
+      if (s && s.input && colours >= 8) break;
       await sleep(100);
     }
-    const colours = await page.evaluate(DRAWN);
     if (colours < 8) fail(`the canvas is nearly blank (${colours} colours)`);
     const before = await page.evaluate(STATE);
     if (before === "null") fail("no window.game.snapshot()");

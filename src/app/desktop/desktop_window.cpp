@@ -11,6 +11,7 @@
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/ui/center_on_child.h"
 #include "platform/ui/input.h"
+#include "platform/web/back_button.h"
 #include "platform/web/gtk/gtk_web_view.h"
 
 namespace minihub {
@@ -86,6 +87,19 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
   g_signal_connect(drag, "drag-end", G_CALLBACK(OnDragEnd), this);
   gtk_widget_add_controller(canvas_, GTK_EVENT_CONTROLLER(drag));
   g_signal_connect(window_, "close-request", G_CALLBACK(OnCloseRequest), this);
+  // Escape is the phone's back button; caught before a focused web view sees it.
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys, "key-pressed",
+                   G_CALLBACK(+[](GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
+                                  gpointer self) -> gboolean {
+                     auto* window = static_cast<DesktopWindow*>(self);
+                     if (keyval != GDK_KEY_Escape || window->engine_ == nullptr) return FALSE;
+                     BackButton::Of(*window->engine_).Press();
+                     return TRUE;
+                   }),
+                   this);
+  gtk_widget_add_controller(window_, keys);
   webViews_ = std::make_shared<GtkWebViewPlatform>(GTK_OVERLAY(overlay_));
   BuildAdOverlay();
   gtk_window_present(GTK_WINDOW(window_));
