@@ -362,6 +362,16 @@ TEST_F(PurchasesTest, AButtonWithoutAProductIdLogsAnErrorAndStaysClickable) {
   EXPECT_THAT(ButtonObject("").GetComponent<minihub::Button>()->clickList, testing::SizeIs(1));
 }
 
+TEST_F(PurchasesTest, EnableButtonDestroysTheButtonAtTheEndOfTheFrame) {
+  Build();
+  Frames(1);
+  Ref<SceneObject> object = ButtonObject("vip");
+  Ui("vip").EnableButton();
+  EXPECT_TRUE(object);
+  Frames(1);
+  EXPECT_FALSE(object);
+}
+
 TEST_F(PurchasesTest, AFailedPurchasePaysAndRecordsNothing) {
   Build();
   Connect();
