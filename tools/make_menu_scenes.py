@@ -83,8 +83,8 @@ SOUNDS = {"successSound": "Resources/Sounds/success.ogg", "denySound": "Resource
           "openWindowSound": "Resources/Sounds/open_window.ogg"}
 GREEN_OUT, PINK_OUT, ORANGE_OUT, BLUE_OUT = "#146b2e", "#8c1a3b", "#a34a05", "#1a3b8c"
 # The item that is bought with coins (position in the carousel, from 0) and its price.
-COIN_ITEM, COIN_PRICE = 3, 300
-START_COINS, FREE_CHEST_COINS, VIDEO_COINS = 100, 100, 250
+COIN_ITEM, COIN_PRICE = 3, 3000
+START_COINS, FREE_CHEST_COINS, VIDEO_COINS = 1000, 500, 2000
 
 
 def text_button(name, pos, size, sprite, text, outline, clicks, font=56, depth=21):
@@ -245,7 +245,7 @@ def menu():
         {"name": "Chests", "children": [
             chest("FreeChest", 250, 1, "FREE", "sprites/chest_closed.png", "Free", 900),
             chest("VideoChest", 540, 2, "VIDEO", "sprites/chest_open.png", "Video", 300),
-            chest("Offer", 830, 3, "OFFER", "sprites/video.png", "Video", 600, isShowWindowDialog=False, customReward=150),
+            chest("Offer", 830, 3, "OFFER", "sprites/video.png", "Video", 600, isShowWindowDialog=False, customReward=1000),
         ]},
         {"name": "Help", "components": [{"type": "PupupWindow", "settings": {"windowContainer": "Canvas/HelpPanel"}}]},
         {"name": "Canvas", "children": [
