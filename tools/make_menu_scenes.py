@@ -114,8 +114,7 @@ def dialogs():
         # A coin-locked item was tapped and the balance covers its price.
         dialog("ShopDialog", "Unlock game", "sprites/button_orange.png", ORANGE_OUT, [
             message("Unlock this game for", [0, 170], font=52),
-            coin_amount("Price", [0, 20]),
-            {"name": "After", "position": [0, -90], "components": [label("", [500, 70], fontSize=44, color="#8c1a3bff", depth=20)]},
+            coin_amount("Price", [0, 0]),
             text_button("Yes", [-200, -250], [340, 130], "sprites/button_green.png", "Buy", GREEN_OUT, econ("ShopLockDialogYes")),
             text_button("No", [200, -250], [340, 130], "sprites/button_pink.png", "Later", PINK_OUT, econ("CloseShopLockDialog")),
         ]),
@@ -227,7 +226,7 @@ def menu():
             "lockItems": [{"name": "Games", "listItems": [{"lockItem": "Canvas/View/Items/Item%d" % (COIN_ITEM + 1)}]}],
             "currencyLabel": "Canvas/TopBar/CoinBox/Coins",
             "rewardAmountLabel": "Canvas/RewardDialog/Amount/Text", "rewardAmountLabelFree": "Canvas/RewardDialogFree/Amount/Text",
-            "currentLockItemPriceLabel": "Canvas/ShopDialog/Price/Text", "buyPriceLabel": "Canvas/ShopDialog/After",
+            "currentLockItemPriceLabel": "Canvas/ShopDialog/Price/Text",
             "shopLockDialogUI": "Canvas/ShopDialog", "noMoneyDialogUI": "Canvas/NoMoneyDialog",
             "simpleLockUI": "Canvas/SimpleLockUI", "shopLockUI": "Canvas/ShopLockUI",
             "rewardDialogUI": "Canvas/RewardDialog", "rewardDialogUIFree": "Canvas/RewardDialogFree"}, **SOUNDS)}]},

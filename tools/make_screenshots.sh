@@ -21,6 +21,7 @@ shoot() {  # shoot NAME SCENE, the script on standard input
 
 # The menu a quarter of an hour in: the chests are ready, Hop Run's preview is centred.
 shoot menu menu <<'S'
+wait 1
 clock +900
 wait 1
 carousel center 1
@@ -47,9 +48,11 @@ buy money50000
 wait 3
 S
 
-# Gem Swap launched from the menu, a few seconds into its page.
+# Gem Swap launched from the menu, a few seconds into its page (after the interstitial that a
+# launch may show).
 shoot game menu <<'S'
+ad next close
 wait 1
 tap Canvas/View/Items/Item1
-wait 4
+wait 8
 S
