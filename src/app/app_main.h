@@ -34,7 +34,7 @@ class ProgramWindow {
 
 struct ProgramIo {
   std::istream* in;           // the commands when no --script file is given
-  bool inIsTerminal = false;  // then a prompt instead of the shipped demo session
+  bool inIsTerminal = false;  // then a prompt instead of the shipped session
   std::FILE* out = stdout;    // the transcript
   std::FILE* err = stderr;    // option errors
   // How --window is served. The window program opens its window here: null, with `error` set,
