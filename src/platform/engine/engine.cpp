@@ -70,6 +70,7 @@ void Engine::Step(double dt) {
   time_.time = static_cast<float>(time_.exactTime);
 
   inFrame_ = true;
+  workers_->RunQueued();
   RunPosted();
   RunStarts();
   RunFrameWalk();

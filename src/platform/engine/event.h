@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/delegate.h"
+#include "platform/portable/atomic_shared_ptr.h"
 
 namespace minihub {
 
@@ -77,7 +78,7 @@ class Event {
     }
   }
 
-  std::atomic<std::shared_ptr<const List>> list_;
+  AtomicSharedPtr<const List> list_;
 };
 
 }  // namespace minihub

@@ -3,7 +3,6 @@
 // StartTask / Invoke; awaitables through Scheduler::Running().
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/task.h"
+#include "platform/portable/coroutine.h"
 
 namespace minihub {
 

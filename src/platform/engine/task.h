@@ -25,12 +25,13 @@
 #pragma once
 
 #include <concepts>
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "platform/portable/coroutine.h"
 
 namespace minihub {
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/portable/number_chars.h"
+
 namespace minihub {
 std::string_view Trim(std::string_view text) {
   const char* spaces = " \t\r\n";
@@ -22,7 +24,7 @@ std::optional<T> ParseWhole(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   T value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }

@@ -1,5 +1,7 @@
 #include "platform/engine/worker_pool.h"
 
+#include "platform/portable/threads.h"
+
 namespace minihub {
 
 bool WorkTask::isDone() const {
@@ -18,6 +20,10 @@ std::exception_ptr WorkTask::exception() const {
 }
 
 void WorkTask::Wait() const {
+  if constexpr (!kHasThreads) {
+    while (!isDone() && pool_.RunOne()) {
+    }
+  }
   std::unique_lock lock(mutex_);
   doneChanged_.wait(lock, [&] { return done_; });
 }
@@ -57,6 +63,7 @@ void WorkTask::Finish(std::exception_ptr error) {
 }
 
 WorkerPool::WorkerPool(int threads) {
+  if constexpr (!kHasThreads) threads = 0;
   for (int i = 0; i < threads; i++) threads_.emplace_back([this] { Loop(); });
 }
 
@@ -84,8 +91,28 @@ std::shared_ptr<WorkTask> WorkerPool::Run(std::function<void()> work) {
 }
 
 void WorkerPool::WaitIdle() {
+  RunQueued();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
+}
+
+void WorkerPool::RunQueued() {
+  if constexpr (!kHasThreads) {
+    while (RunOne()) {
+    }
+  }
+}
+
+bool WorkerPool::RunOne() {
+  std::function<void()> job;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return false;
+    job = std::move(queue_.front());
+    queue_.pop_front();
+  }
+  job();
+  return true;
 }
 
 void WorkerPool::Enqueue(std::function<void()> job) {

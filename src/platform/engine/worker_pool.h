@@ -4,7 +4,9 @@
 //   auto next = task->ContinueWith([](WorkTask& done) { ... });
 //
 // A task keeps an exception that escaped it in its result (IsFaulted, exception()); nothing
-// reaches std::terminate. Destroying the pool finishes every queued task first.
+// reaches std::terminate. Destroying the pool finishes every queued task first. A build without
+// threads (platform/portable/threads.h) has no workers: the engine runs the queued work at the
+// start of each frame (RunQueued), and waiting for a task runs the queue on the waiting thread.
 #pragma once
 
 #include <condition_variable>
@@ -53,11 +55,14 @@ class WorkerPool {
   std::shared_ptr<WorkTask> Run(std::function<void()> work);
   // Blocks until no task is queued or running.
   void WaitIdle();
+  // Without threads, runs every queued task here (and what they queue); with them, nothing.
+  void RunQueued();
 
  private:
   friend class WorkTask;
   void Enqueue(std::function<void()> job);
   void Loop();
+  bool RunOne();
 
   std::mutex mutex_;
   std::condition_variable changed_;

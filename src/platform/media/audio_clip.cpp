@@ -1,6 +1,6 @@
 #include "platform/media/audio_clip.h"
 
-#include <sndfile.h>
+#include "platform/portable/audio_file_info.h"
 
 namespace minihub {
 
@@ -13,24 +13,15 @@ AudioClipRef MakeAudioClip(std::string name, float lengthSeconds) {
 
 AudioClipRef ReadAudioClip(const std::filesystem::path& file, std::string contentPath,
                            std::string& error) {
-  SF_INFO info{};
-  SNDFILE* handle = sf_open(file.c_str(), SFM_READ, &info);
-  if (handle == nullptr) {
-    error = sf_strerror(nullptr);
-    return nullptr;
-  }
-  sf_close(handle);
-  if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
-    error = "no sample rate or channels in the file";
-    return nullptr;
-  }
+  AudioFileInfo info;
+  if (!ReadAudioFileInfo(file, info, error)) return nullptr;
   auto clip = std::make_shared<AudioClip>();
   clip->name = file.stem().string();
   clip->path = std::move(contentPath);
   clip->channels = info.channels;
-  clip->sampleRate = info.samplerate;
+  clip->sampleRate = info.sampleRate;
   clip->frames = info.frames;
-  clip->length = static_cast<float>(static_cast<double>(info.frames) / info.samplerate);
+  clip->length = static_cast<float>(static_cast<double>(info.frames) / info.sampleRate);
   return clip;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/engine/text.h"
+#include "platform/net/platform_http_client.h"
 
 namespace minihub {
 
@@ -194,6 +195,10 @@ void CurlHttpClient::Loop() {
   }
   for (auto& transfer : left)
     transfer->request->Complete(HttpResponse::Failure("Request cancelled"));
+}
+
+std::shared_ptr<HttpClient> MakePlatformHttpClient() {
+  return std::make_shared<CurlHttpClient>();
 }
 
 }  // namespace minihub

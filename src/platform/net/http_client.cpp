@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "platform/engine/engine.h"
-#include "platform/net/curl_http_client.h"
+#include "platform/net/platform_http_client.h"
 
 namespace minihub {
 
@@ -48,7 +48,7 @@ HttpResponse HttpClient::GetBlocking(const std::string& url, const HttpRequestOp
 
 HttpClient& HttpClient::Of(Engine& engine) {
   if (HttpClient* client = engine.services().Get<HttpClient>()) return *client;
-  auto client = std::make_shared<CurlHttpClient>();
+  std::shared_ptr<HttpClient> client = MakePlatformHttpClient();
   engine.services().Provide<HttpClient>(client);
   return *client;
 }

@@ -5,7 +5,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +17,9 @@
 #include <utility>
 
 #include "platform/engine/log.h"
+#include "platform/portable/bit_cast.h"
+#include "platform/portable/rename_no_replace.h"
+#include "platform/portable/threads.h"
 
 namespace minihub {
 namespace {
@@ -86,21 +88,6 @@ std::string Timestamp() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
   return text;
-}
-
-// Renames without ever replacing an existing file.
-std::error_code RenameNoReplace(const std::filesystem::path& from,
-                                const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  int error = errno;
-  if (error != EINVAL && error != ENOSYS) return {error, std::generic_category()};
-  // The file system cannot refuse a replace itself: check first.
-  std::error_code code;
-  if (std::filesystem::exists(std::filesystem::symlink_status(to, code))) {
-    return std::make_error_code(std::errc::file_exists);
-  }
-  std::filesystem::rename(from, to, code);
-  return code;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
@@ -428,7 +415,7 @@ SqliteStore::OpenResult SqliteStore::LoadMirror() {
       read = true;
     } else if (type == kFloatType && storage == SQLITE_INTEGER && number >= 0 &&
                number <= std::numeric_limits<uint32_t>::max()) {
-      mirror_.SetFloat(key, std::bit_cast<float>(static_cast<uint32_t>(number)));
+      mirror_.SetFloat(key, BitCast<float>(static_cast<uint32_t>(number)));
       read = true;
     } else if (type == kStringType && storage == SQLITE_TEXT) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
@@ -492,7 +479,7 @@ void SqliteStore::SetFloat(std::string_view key, float value) {
   mirror_.SetFloat(key, value);
   if (!db_) return NotSaved(key);
   sqlite3_bind_int(upsert_.get(), 2, kFloatType);
-  sqlite3_bind_int64(upsert_.get(), 3, std::bit_cast<uint32_t>(value));
+  sqlite3_bind_int64(upsert_.get(), 3, BitCast<uint32_t>(value));
   Write(upsert_.get(), key);
 }
 
@@ -594,6 +581,11 @@ int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int walFrames) {
 }
 
 void SqliteStore::StartCheckpointer() {
+  if constexpr (!kHasThreads) {
+    // No thread to checkpoint on: writes checkpoint as they go.
+    sqlite3_wal_autocheckpoint(db_.get(), 1000);
+    return;
+  }
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(pathText_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
+#include "platform/portable/number_chars.h"
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 
 namespace minihub {
@@ -37,7 +38,7 @@ std::string AnalyticsParameter::Text() const {
     std::string operator()(int64_t v) const { return IntText(v); }
     std::string operator()(double v) const {
       char buffer[32];
-      auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v);
+      auto [end, error] = ToChars(buffer, buffer + sizeof buffer, v);
       return error == std::errc() ? std::string(buffer, end) : std::string("?");
     }
   };

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/portable/audio_file_info.h"
+#include "platform/portable/number_chars.h"
+
+namespace minihub {
+namespace {
+
+// The fallback conversions must write and read exactly what the standard library does.
+TEST(NumberChars, FallbackMatchesTheStandardLibrary) {
+  const std::vector<double> values = {0.0,
+                                      -0.0,
+                                      1.0,
+                                      100.0,
+                                      1e20,
+                                      1e21,
+                                      123456.0,
+                                      0.1,
+                                      -2.5,
+                                      1.0 / 3,
+                                      1e-5,
+                                      1.5e-7,
+                                      2e300,
+                                      5e-324,
+                                      1234.5,
+                                      0.001,
+                                      1e16,
+                                      12345678901234567.0,
+                                      std::numeric_limits<double>::max()};
+  for (double value : values) {
+    char expected[64], actual[64];
+    auto e = std::to_chars(expected, expected + sizeof expected, value);
+    auto a = chars_fallback::ToChars(actual, actual + sizeof actual, value);
+    EXPECT_EQ(std::string(expected, e.ptr), std::string(actual, a.ptr)) << value;
+    float narrow = static_cast<float>(value);
+    e = std::to_chars(expected, expected + sizeof expected, narrow);
+    a = chars_fallback::ToChars(actual, actual + sizeof actual, narrow);
+    EXPECT_EQ(std::string(expected, e.ptr), std::string(actual, a.ptr)) << narrow;
+  }
+  char tiny[3];
+  EXPECT_EQ(chars_fallback::ToChars(tiny, tiny + sizeof tiny, 0.125).ec,
+            std::errc::value_too_large);
+
+  const std::vector<std::string> texts = {
+      "1",    "-0",  "2.5", ".5", "1e5",  "1e400", "1e-400",    " 1",  "+1",     "0x1A",
+      "-0x1", "abc", "",    "-",  "1.5x", "inf",   "-infinity", "nan", "3.4e39", "1e-50"};
+  for (const std::string& text : texts) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    double expected = 7, actual = 7;
+    auto e = std::from_chars(first, last, expected);
+    auto a = chars_fallback::FromChars(first, last, actual);
+    EXPECT_EQ(e.ec, a.ec) << '"' << text << '"';
+    EXPECT_EQ(e.ptr - first, a.ptr - first) << '"' << text << '"';
+    if (e.ec == std::errc() && expected == expected) {
+      EXPECT_EQ(expected, actual) << text;
+    }
+    float expectedFloat = 7, actualFloat = 7;
+    auto ef = std::from_chars(first, last, expectedFloat);
+    auto af = chars_fallback::FromChars(first, last, actualFloat);
+    EXPECT_EQ(ef.ec, af.ec) << "float \"" << text << '"';
+    if (ef.ec == std::errc() && expectedFloat == expectedFloat) {
+      EXPECT_EQ(expectedFloat, actualFloat) << text;
+    }
+  }
+}
+
+// The header reader of builds without libsndfile must give what libsndfile gives.
+TEST(AudioFileInfo, HeadersGiveWhatLibsndfileReads) {
+  const char* content = std::getenv("MINIHUB_CONTENT");
+  ASSERT_NE(content, nullptr);
+  int files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(content) / "Resources/Sounds")) {
+    AudioFileInfo expected, actual;
+    std::string error;
+    if (!ReadAudioFileInfo(entry.path(), expected, error)) continue;
+    files++;
+    ASSERT_TRUE(ReadAudioFileHeaders(entry.path(), actual, error)) << entry.path() << ": " << error;
+    EXPECT_EQ(expected.channels, actual.channels) << entry.path();
+    EXPECT_EQ(expected.sampleRate, actual.sampleRate) << entry.path();
+    EXPECT_EQ(expected.frames, actual.frames) << entry.path();
+  }
+  EXPECT_GE(files, 3);
+}
+
+TEST(AudioFileInfo, HeadersRefuseWhatIsNotAudio) {
+  auto dir = std::filesystem::temp_directory_path() / "minihub_portable_test";
+  std::filesystem::create_directories(dir);
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"text.wav", "hello"},
+      {"no_data.wav", std::string("RIFF\0\0\0\0WAVEfmt \x10\0\0\0", 20) + std::string(16, '\0')},
+      {"short.flac", "fLaC\0\0"},
+      {"opus.ogg", std::string("OggS") + std::string(22, '\0') + std::string("\x01", 1) +
+                       std::string("\x13") + "OpusHead" + std::string(16, '\0')},
+  };
+  for (const auto& [name, bytes] : files) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    AudioFileInfo info;
+    std::string error;
+    EXPECT_FALSE(ReadAudioFileHeaders(dir / name, info, error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+  AudioFileInfo info;
+  std::string error;
+  EXPECT_FALSE(ReadAudioFileHeaders(dir / "missing.wav", info, error));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace minihub
