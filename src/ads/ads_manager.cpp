@@ -52,6 +52,10 @@ void AdsManager::InitAwake() {
     ScheduleCooldownEnd(std::max(0.0, cooldownEnd_ - Now()));
 }
 
+void AdsManager::OnCreated() {
+  if (!engine().app().isEditor) InitAwake();
+}
+
 void AdsManager::OnDestroyed() {
   if (canShowInterstitial || !(cooldownOwner_ == this)) return;
   cooldownOwner_ = {};
