@@ -10,6 +10,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
+#include "platform/session/static_events.h"
 
 namespace minihub {
 
@@ -24,6 +25,10 @@ double Now() {
 }  // namespace
 
 MINIHUB_REGISTER_COMPONENT(AdsManager);
+MINIHUB_STATIC_EVENT(AdsManager, OnRewardedVideoShown);
+MINIHUB_STATIC_EVENT(AdsManager, OnRewardedVideoShown_Lock);
+MINIHUB_STATIC_EVENT(AdsManager, OnAdsInitEvent);
+MINIHUB_STATIC_EVENT(AdsManager, OnAdsNotInitEvent);
 MINIHUB_PROCESS_STATICS(AdsManager) {
   AdsManager::ResetStatics();
 }

@@ -8,10 +8,12 @@
 #include "platform/engine/process_statics.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/singleton.h"
+#include "platform/session/static_events.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(Analytics);
+MINIHUB_STATIC_EVENT(Analytics, OnAnalyticsInit);
 
 MINIHUB_PROCESS_STATICS(Analytics) {
   Analytics::Instance = {};

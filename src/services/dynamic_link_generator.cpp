@@ -7,11 +7,14 @@
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
 #include "platform/engine/text.h"
+#include "platform/session/static_events.h"
 #include "services/analytics.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(DynamicLinkGenerator);
+MINIHUB_STATIC_EVENT(DynamicLinkGenerator, OnShortUrlGenerated);
+MINIHUB_STATIC_EVENT(DynamicLinkGenerator, OnGetParameters);
 
 namespace {
 
