@@ -10,11 +10,8 @@
 #include "platform/engine/process_statics.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
-<<<<<<< HEAD
-#include "platform/session/static_events.h"
-=======
 #include "platform/prefs/store_transaction.h"
->>>>>>> main
+#include "platform/session/static_events.h"
 #include "platform/ui/clickable.h"
 #include "services/analytics_eventer.h"
 
