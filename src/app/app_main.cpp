@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "app/content.h"
 #include "app/runner.h"
@@ -27,17 +28,19 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
   std::istream* in = io.in;
   bool interactive = false;
   std::ifstream file;
+  std::istringstream noScript;
   std::filesystem::path scriptPath;
   if (options.script && *options.script != "-") {
     scriptPath = *options.script;
   } else if (!options.script && io.inIsTerminal) {
     interactive = true;
+  } else if (!options.script && options.window && !options.screenshot) {
+    // A window opened without a terminal (from a launcher) is the app to play: no script, and
+    // it stays until it is closed. (With a screenshot to take it plays the shipped session.)
+    in = &noScript;
   } else if (!options.script) {
     Content content(options.contentDir);
-    scriptPath = content.demoSession();
-    // The demo session is made for the demo scene.
-    if (options.scene.empty() && std::filesystem::exists(content.scenesDir() / "demo.json"))
-      options.scene = "demo";
+    scriptPath = content.shippedSession();
   }
   if (!scriptPath.empty()) {
     file.open(scriptPath);

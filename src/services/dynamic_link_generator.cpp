@@ -6,12 +6,19 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
+#include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
+#include "platform/ui/clickable.h"
 #include "services/analytics.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(DynamicLinkGenerator);
+// The test operations and the share hook, for scene buttons.
+MINIHUB_CLICKABLE(DynamicLinkGenerator, GenShortUrlTest);
+MINIHUB_CLICKABLE(DynamicLinkGenerator, GenerateLongLinkTest);
+MINIHUB_CLICKABLE(DynamicLinkGenerator, OpenUrlTest);
+MINIHUB_CLICKABLE(DynamicLinkGenerator, Share);
 
 namespace {
 
@@ -47,7 +54,7 @@ std::vector<std::string> DynamicLinkGenerator::inputParameters() const {
 }
 
 void DynamicLinkGenerator::OnCreated() {
-  Instance = *this;
+  PublishInstance(*this, Instance, /*surviveSceneLoads=*/false);
   service_ = &DynamicLinkService::Of(engine());
   random_.Seed(
       static_cast<uint64_t>(engine().random().Range(0, std::numeric_limits<int32_t>::max())));
