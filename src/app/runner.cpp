@@ -148,7 +148,20 @@ void Runner::StepFrame() {
     nextFrame_ += period;
   }
   engine_->Step(kFrameSeconds);
-  clock_->Elapse(kFrameSeconds);
+  AfterStep(kFrameSeconds);
+}
+
+void Runner::RunRealtimeFrame() {
+  auto now = std::chrono::steady_clock::now();
+  double elapsed = lastFrame_ == std::chrono::steady_clock::time_point{}
+                       ? kFrameSeconds
+                       : std::chrono::duration<double>(now - lastFrame_).count();
+  AfterStep(engine_->StepRealtime(elapsed));
+}
+
+void Runner::AfterStep(double seconds) {
+  lastFrame_ = std::chrono::steady_clock::now();
+  clock_->Elapse(seconds);
   if (config_.afterFrame) config_.afterFrame();
 }
 
@@ -201,7 +214,7 @@ bool Runner::ReadLine(std::istream& in, bool idleFrames, std::string& line) {
   while (in.rdbuf()->in_avail() <= 0) {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(kFrameSeconds * 1000)) != 0) break;
-    StepFrame();
+    RunRealtimeFrame();
   }
   return static_cast<bool>(std::getline(in, line));
 }
