@@ -73,45 +73,76 @@ void BuildObject(Scene& scene, const Json& j, SceneObject* parent, const FieldCo
 
 }  // namespace
 
+namespace {
+
+// Reading and parsing the file: the part of a load that may run on a worker.
+std::shared_ptr<const Json> ReadSceneFile(const std::filesystem::path& file) {
+  FieldContext context;
+  context.file = file.string();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) context.Fail("cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto root = std::make_shared<Json>();
+  try {
+    *root = Json::parse(text.str());
+  } catch (const Json::parse_error& e) {
+    context.Fail(std::string("is not valid JSON: ") + e.what());
+  }
+  return root;
+}
+
+void BuildScene(Scene& scene, const std::filesystem::path& file, const Json& root) {
+  FieldContext context;
+  context.file = file.string();
+  if (!root.is_object()) context.Fail("expected an object with \"objects\"");
+  Only(root, {"objects"}, context);
+  std::vector<std::function<void()>> deferred;
+  context.deferred = &deferred;
+  SceneManager& manager = Engine::Current().scenes();
+  context.findObject = [&scene, &manager](const std::string& path) -> SceneObject* {
+    if (SceneObject* found = scene.Find(path)) return found;
+    return manager.persistent().Find(path);
+  };
+  const Json& objects = root.contains("objects") ? root["objects"] : Json::array();
+  if (!objects.is_array()) context.Member("objects").Fail("expected a list");
+  for (const Json& object : objects) BuildObject(scene, object, nullptr, context);
+  for (auto& resolve : deferred) resolve();
+}
+
+// The file of a scene name in a folder; none for a name that is not a plain file name.
+std::optional<std::filesystem::path> SceneFileOf(const std::filesystem::path& directory,
+                                                 const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name == "." || name == "..")
+    return std::nullopt;
+  std::filesystem::path file = directory / (name + ".json");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  return file;
+}
+
+}  // namespace
+
 SceneBuilder SceneFiles::BuilderFor(const std::filesystem::path& file) {
-  return [file](Scene& scene) {
-    FieldContext context;
-    context.file = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) context.Fail("cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    Json root;
-    try {
-      root = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-      context.Fail(std::string("is not valid JSON: ") + e.what());
-    }
-    if (!root.is_object()) context.Fail("expected an object with \"objects\"");
-    Only(root, {"objects"}, context);
-    std::vector<std::function<void()>> deferred;
-    context.deferred = &deferred;
-    SceneManager& manager = Engine::Current().scenes();
-    context.findObject = [&scene, &manager](const std::string& path) -> SceneObject* {
-      if (SceneObject* found = scene.Find(path)) return found;
-      return manager.persistent().Find(path);
-    };
-    const Json& objects = root.contains("objects") ? root["objects"] : Json::array();
-    if (!objects.is_array()) context.Member("objects").Fail("expected a list");
-    for (const Json& object : objects) BuildObject(scene, object, nullptr, context);
-    for (auto& resolve : deferred) resolve();
+  return [file](Scene& scene) { BuildScene(scene, file, *ReadSceneFile(file)); };
+}
+
+ScenePreparation SceneFiles::PreparationFor(const std::filesystem::path& file) {
+  return [file]() -> SceneBuilder {
+    std::shared_ptr<const Json> root = ReadSceneFile(file);
+    return [file, root](Scene& scene) { BuildScene(scene, file, *root); };
   };
 }
 
 void SceneFiles::Install(SceneManager& scenes, const std::filesystem::path& directory) {
   scenes.SetSceneSource([directory](const std::string& name) -> std::optional<SceneBuilder> {
-    if (name.empty() || name.find('/') != std::string::npos ||
-        name.find('\\') != std::string::npos || name == "." || name == "..")
-      return std::nullopt;
-    std::filesystem::path file = directory / (name + ".json");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    return BuilderFor(file);
+    if (auto file = SceneFileOf(directory, name)) return BuilderFor(*file);
+    return std::nullopt;
+  });
+  scenes.SetScenePreparer([directory](const std::string& name) -> std::optional<ScenePreparation> {
+    if (auto file = SceneFileOf(directory, name)) return PreparationFor(*file);
+    return std::nullopt;
   });
 }
 
