@@ -18,6 +18,7 @@
 #include "app/desktop/scene_painter.h"
 #include "platform/assets/asset_database.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_file.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -105,6 +106,32 @@ void BM_DrawnMenuFrame(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_DrawnMenuFrame)->Arg(360)->Arg(720)->Unit(benchmark::kMicrosecond);
+
+// The shipped economy scene (content/scenes/economy.json) as the window draws it.
+void BM_DrawnEconomyFrame(benchmark::State& state) {
+  MemoryStore store;
+  EngineOptions options;
+  options.store = &store;
+  options.contentDir = ContentDir();
+  Engine engine(std::move(options));
+  SceneFiles::Install(engine.scenes(), engine.contentDir() / "scenes");
+  engine.scenes().LoadScene("economy");
+  engine.Step(1.0 / 60);
+  ScenePainter painter(engine.contentDir());
+  int width = static_cast<int>(state.range(0)), height = width * 16 / 9;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  ScreenFrame frame = ScreenFrame::Fit(width, height);
+  for (auto _ : state) {
+    engine.Step(1.0 / 60);
+    cairo_t* cr = cairo_create(surface);
+    painter.Paint(cr, engine, frame);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  state.counters["widgets"] = static_cast<double>(DrawOrder(engine).size());
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_DrawnEconomyFrame)->Arg(360)->Arg(720)->Unit(benchmark::kMicrosecond);
 
 // Resident memory of this process and all its descendants (WebKit's helper processes).
 double ProcessTreeMegabytes() {

@@ -56,6 +56,7 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
   config.strict = options.strict;
   config.clock = options.clock;
   config.seed = options.seed ? *options.seed : std::random_device{}();
+  config.androidApi = options.androidApi;
   std::FILE* out = io.out;
 #ifdef MINIHUB_WITH_DESKTOP
   std::unique_ptr<DesktopWindow> window;

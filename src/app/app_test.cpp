@@ -61,7 +61,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
   std::string error;
   ASSERT_TRUE(ParseAppOptions(
       {"--content", "c", "--data=d", "--scene", "menu", "--script", "-", "--realtime", "--strict",
-       "--clock", "2024-01-15T10:00:00+02:00", "--seed", "7"},
+       "--clock", "2024-01-15T10:00:00+02:00", "--seed", "7", "--android-api", "20"},
       TestEnvironment(), o, error))
       << error;
   EXPECT_EQ(o.contentDir, "c");
@@ -72,7 +72,10 @@ TEST(OptionsTest, EveryOptionIsRead) {
   EXPECT_TRUE(o.strict);
   EXPECT_EQ(o.clock, "2024-01-15T10:00:00+02:00");
   EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.androidApi, 20);
   EXPECT_FALSE(o.help);
+  ASSERT_TRUE(ParseAppOptions({"--android-api", "none"}, TestEnvironment(), o, error));
+  EXPECT_FALSE(o.androidApi) << "a host without the Android bridge";
 }
 
 TEST(OptionsTest, BadOptionsAreRefusedWithAReason) {
@@ -89,6 +92,7 @@ TEST(OptionsTest, BadOptionsAreRefusedWithAReason) {
       {{"--clock", "tomorrow"}, "--clock expects an ISO-8601 time"},
       {{"--seed", "-1"}, "--seed expects a whole number of 0 or more"},
       {{"--seed", "1x"}, "--seed expects a whole number of 0 or more"},
+      {{"--android-api", "0"}, "--android-api expects an API level"},
   };
   for (const Case& c : cases) {
     AppOptions options;

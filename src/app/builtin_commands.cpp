@@ -133,9 +133,39 @@ MINIHUB_SESSION_COMMAND(load, "load SCENE", "loads a scene (at once between fram
   engine.scenes().LoadScene(args[0]);
 }
 
-MINIHUB_SESSION_COMMAND(prefs, "prefs [KEY]", "prints one or every stored value with its type") {
+MINIHUB_SESSION_COMMAND(prefs,
+                        "prefs [KEY] | prefs set KEY int|float|string VALUE | prefs delete KEY",
+                        "prints one or every stored value with its type, or writes the store as "
+                        "code outside the app could") {
   Runner& runner = TheRunner();
   KeyValueStore& store = engine.prefs();
+  if (!args.empty() && args[0] == "set") {
+    if (args.size() != 4) throw SessionError("expected set KEY int|float|string VALUE");
+    const std::string &key = args[1], &type = args[2], &value = args[3];
+    if (type == "int") {
+      std::optional<int32_t> number = ParseInt(value);
+      if (!number) throw SessionError("not a 32-bit whole number: \"" + value + "\"");
+      store.SetInt(key, *number);
+    } else if (type == "float") {
+      std::optional<float> number = ParseFloat(value);
+      if (!number) throw SessionError("not a number: \"" + value + "\"");
+      store.SetFloat(key, *number);
+    } else if (type == "string") {
+      store.SetString(key, value);
+    } else {
+      throw SessionError("expected int, float or string, not \"" + type + "\"");
+    }
+    for (const auto& entry : store.Keys())
+      if (entry.key == key) runner.Print(PrefLine(store, entry));
+    return;
+  }
+  if (!args.empty() && args[0] == "delete") {
+    if (args.size() != 2) throw SessionError("expected delete KEY");
+    bool had = store.HasKey(args[1]);
+    store.DeleteKey(args[1]);
+    runner.Print(args[1] + (had ? " deleted" : " is not set"));
+    return;
+  }
   if (args.size() > 1) throw SessionError("expected at most one key");
   std::vector<KeyValueStore::Entry> entries = store.Keys();
   if (args.size() == 1) {

@@ -18,8 +18,12 @@ class Content {
   std::filesystem::path scenesDir() const { return dir_ / "scenes"; }
   // The session run when the program gets no script and no terminal.
   std::filesystem::path demoSession() const { return dir_ / "sessions" / "demo.session"; }
-  // Scene names in name order; the first is where the program starts by default.
+  // The scene the app starts with: the menu, or without one the first scene by name.
+  static constexpr const char* kMenuScene = "menu";
+  // Scene names in name order.
   std::vector<std::string> SceneNames() const;
+  // The scene to start when none is asked for; empty when there is no scene at all.
+  std::string DefaultScene() const;
   // Makes the scene files loadable by name in this engine.
   void Install(Engine& engine) const;
 

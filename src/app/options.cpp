@@ -125,6 +125,18 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
         return false;
       }
       options.seed = static_cast<uint64_t>(*seed);
+    } else if (arg == "--android-api") {
+      if (!value(text)) return false;
+      std::optional<int32_t> level = ParseInt(text);
+      if (text == "none") {
+        options.androidApi.reset();
+      } else if (level && *level >= 1) {
+        options.androidApi = *level;
+      } else {
+        error = "--android-api expects an API level (a whole number of 1 or more) or none, not \"" +
+                text + "\"";
+        return false;
+      }
     } else {
       error = "unknown option \"" + args[i] + "\"";
       return false;
@@ -142,7 +154,7 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
 std::string UsageText() {
   return R"(usage: minihub [options]
 
-Starts the app's first scene (or --scene) at 60 frames a second of game time and drives it by a
+Starts the app's menu scene (or --scene) at 60 frames a second of game time and drives it by a
 session script: from --script, or typed at a prompt when standard input is a terminal. With no
 script and no terminal it runs the shipped demo session. The transcript (log lines and command
 output) goes to standard output.
@@ -151,13 +163,15 @@ options:
   --content DIR     the content folder (default: $MINIHUB_CONTENT, ./content, or the one built in)
   --data DIR        where the store file lives (default: $XDG_DATA_HOME/minihub or
                     ~/.local/share/minihub)
-  --scene NAME      the scene to start (default: the content's first scene by name)
+  --scene NAME      the scene to start (default: menu, else the content's first scene by name)
   --script FILE|-   run the commands of FILE (- for standard input)
   --realtime        pace frames by the real clock instead of running as fast as possible
   --strict          stop with exit status 1 at the first bad command
   --clock ISO-8601  fix the wall clock, and its time zone by the offset, e.g.
                     2024-01-15T10:00:00+02:00; it then moves only with the frames run
   --seed N          seed the app's random source (default: a fresh one each run)
+  --android-api N|none  the simulated phone's Android API level (default 34); none: a host
+                    without the Android bridge
   --window          show the app in a desktop window (real time; the script runs in it too)
   --screenshot FILE with --window: save a PNG of the window once the script has run, and exit
   --help            show this text

@@ -27,12 +27,15 @@ struct Environment {
 struct AppOptions {
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
-  std::string scene;                  // empty: the content's first scene
+  std::string scene;                  // empty: the content's default (menu)
   std::optional<std::string> script;  // a file, or "-" for standard input
   bool realtime = false;
   bool strict = false;
   std::optional<std::string> clock;  // ISO-8601: a fixed wall clock that moves with the frames
   std::optional<uint64_t> seed;
+  // The simulated phone's API level (android.os.Build$VERSION.SDK_INT); none: a host without
+  // the Android bridge.
+  std::optional<int32_t> androidApi = 34;
   bool window = false;                    // the desktop window instead of a headless run
   std::optional<std::string> screenshot;  // with window: a PNG after the script, then exit
   bool help = false;

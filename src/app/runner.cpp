@@ -13,6 +13,7 @@
 #include "platform/media/audio_mixer.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
+#include "platform/sdk/android/simulated_android_device.h"
 #include "platform/session/session_commands.h"
 
 namespace minihub {
@@ -95,6 +96,8 @@ void Runner::StartProcess() {
   options.contentDir = config_.contentDir;
   options.app.urlOpener = [this](const std::string& url) { Print("[open-url] " + url); };
   engine_ = std::make_unique<Engine>(std::move(options));
+  if (config_.androidApi)
+    SimulatedAndroidDevice::Install(*engine_, {.sdkInt = *config_.androidApi});
   AudioMixer::Current().SetOutput(std::make_shared<TranscriptAudioOutput>());
   Content(config_.contentDir).Install(*engine_);
   if (config_.onProcessStart) config_.onProcessStart(*engine_);
@@ -108,13 +111,12 @@ bool Runner::LoadStartScene() {
   if (startScene_.empty()) {
     startScene_ = config_.scene;
     if (startScene_.empty()) {
-      std::vector<std::string> names = Content(config_.contentDir).SceneNames();
-      if (names.empty()) {
+      startScene_ = Content(config_.contentDir).DefaultScene();
+      if (startScene_.empty()) {
         Print("[warning] there is no scene to start in " +
               Content(config_.contentDir).scenesDir().string());
         return true;
       }
-      startScene_ = names.front();
     } else if (!engine_->scenes().HasScene(startScene_)) {
       Print("[error] there is no scene \"" + startScene_ + "\" in " +
             Content(config_.contentDir).scenesDir().string());

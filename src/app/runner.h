@@ -32,11 +32,12 @@ namespace minihub {
 struct RunnerConfig {
   std::filesystem::path contentDir = "content";
   std::filesystem::path storeFile;  // empty: a store in memory, kept across restarts
-  std::string scene;                // empty: the content's first scene
+  std::string scene;                // empty: the content's default (menu)
   bool realtime = false;
   bool strict = false;
   std::optional<std::string> clock;  // ISO-8601: a fixed wall clock
   uint64_t seed = 0;
+  std::optional<int32_t> androidApi = 34;  // the simulated phone; none: no Android bridge
   // A host around the headless runner (the desktop window): told of every new app process
   // and of every frame run.
   std::function<void(Engine&)> onProcessStart;

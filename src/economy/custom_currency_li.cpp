@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager.h"
 #include "economy/rewarded_video_controller.h"
+#include "economy/ui_toggles.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/prefs/key_value_store.h"
@@ -18,10 +19,6 @@ MINIHUB_CLICKABLE(CustomCurrencyLI, ShowLockText);
 namespace {
 
 constexpr const char* kCurrencyIconPath = "cc_LockUI/cc_CurrencyContainer/cc_CurrencyIcon";
-
-void SetActive(const Ref<SceneObject>& object, bool active) {
-  if (SceneObject* o = object.get()) o->SetActive(active);
-}
 
 }  // namespace
 
@@ -44,12 +41,12 @@ void CustomCurrencyLI::InitLockItem() {
   if (Image* icon = currencyIcon.get()) icon->object().SetActive(useCurrecnyIcon);
   isVIPItem = typeLock == TypeOfLock::VIP;
   if (isVIPItem) {
-    SetActive(vipIcon, true);
+    SetActiveIfLive(vipIcon, true);
     // An unlocked VIP item leaves its button as it is.
-    if (!available) SetActive(poppupButton, true);
+    if (!available) SetActiveIfLive(poppupButton, true);
   } else {
-    SetActive(vipIcon, false);
-    SetActive(poppupButton, false);
+    SetActiveIfLive(vipIcon, false);
+    SetActiveIfLive(poppupButton, false);
   }
 }
 

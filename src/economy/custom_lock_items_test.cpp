@@ -5,7 +5,6 @@
 #include "economy/custom_video_count_li.h"
 #include "economy/economy_fixture.h"
 #include "economy/time_based_item.h"
-#include "platform/media/audio_mixer.h"
 #include "widgets/simple_informer.h"
 
 namespace minihub {
@@ -41,11 +40,6 @@ class CustomLockItemsTest : public EconomyTest {
     it.ShowLockDialog();
     rvc().SimpleLockDialogYes();
     VideoPlays();
-  }
-  std::vector<std::string> Played() {
-    std::vector<std::string> clips;
-    for (const PlayedSound& s : AudioMixer::Current().headless().played()) clips.push_back(s.clip);
-    return clips;
   }
 };
 
@@ -126,6 +120,26 @@ TEST_F(CustomLockItemsTest, AVideoConfirmedForSomethingElseLeavesTheOwnCount) {
     EXPECT_FALSE(counter().available);
     EXPECT_FALSE(store.HasKey("VideosLeft_ForItem2"));
   }
+}
+
+TEST_F(CustomLockItemsTest, BothCountsFallWhenTheItemStopsBeingCurrentWhileItsVideoPlays) {
+  withAds = true;
+  Build({{{.type = TypeOfLock::Simple,
+           .startCountAds = 3,
+           .kind = ItemSpec::VideoCount,
+           .videosToUnlock = 3},
+          {.type = TypeOfLock::Simple, .kind = ItemSpec::VideoCount}}});
+  AdsReady();
+  counter().ShowLockDialog();
+  rvc().SimpleLockDialogYes();
+  // Another video-count item is disabled while the video plays, and forgets the current item.
+  object("Items/0_1").GetComponent<CustomVideoCountLI>()->SetEnabled(false);
+  ASSERT_FALSE(rvc().currentLockItem);
+  VideoPlays();
+  EXPECT_EQ(store.GetInt("lockitem_2_CountAds"), 2);
+  EXPECT_EQ(counter().videosLeft, 2);
+  EXPECT_EQ(store.GetInt("VideosLeft_ForItem2"), 2);
+  EXPECT_EQ(videos(), "x2");
 }
 
 TEST_F(CustomLockItemsTest, DisablingAVideoCountItemClosesThePanelsAndForgetsIt) {

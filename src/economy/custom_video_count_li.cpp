@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "economy/rewarded_video_controller.h"
+#include "economy/ui_toggles.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
@@ -41,7 +42,7 @@ void CustomVideoCountLI::UpdateLabel() {
   Label* label = videosLeftLabel.get();
   if (label == nullptr) return;
   if (videosLeft <= 0) {
-    if (SceneObject* parent = label->object().parent()) parent->SetActive(false);
+    SetLabelParentActive(videosLeftLabel, false);
     return;
   }
   label->text = "x" + IntText(videosLeft);
@@ -60,14 +61,17 @@ void CustomVideoCountLI::ShowLockDialog() {
   }
 }
 
+void CustomVideoCountLI::StopCountingNextVideo() {
+  const auto handler = Delegate<void()>::Of<&CustomVideoCountLI::OnRewardedVideoShown>(*this);
+  const auto listeners = AdsManager::OnRewardedVideoShown.Snapshot();
+  for (const auto& listener : *listeners)
+    if (listener == handler) AdsManager::OnRewardedVideoShown.Unsubscribe(handler);
+}
+
 void CustomVideoCountLI::OnRewardedVideoShown() {
   AdsManager::OnRewardedVideoShown.Unsubscribe(
       Delegate<void()>::Of<&CustomVideoCountLI::OnRewardedVideoShown>(*this));
-  // A dialog opened and left for another item, or for a reward, leaves this handler behind; a
-  // video confirmed for something else must not count here (at zero it would unlock this item).
-  RewardedVideoController* controller = RVC.get();
-  if (controller == nullptr || !(controller->currentLockItem == this)) return;
-  // Stays above the 32-bit limit: a count far below zero no longer falls.
+  // Stays at the 32-bit limit: a count far below zero no longer falls.
   if (videosLeft > std::numeric_limits<int32_t>::min()) videosLeft--;
   if (videosLeft == 0) Unlock();
   engine().prefs().SetInt(CountKey(), videosLeft);

@@ -6,9 +6,11 @@
 //   item.ShowLockDialog();     // Simple: the next video lowers the own count too
 //
 // Each dialog opened before a video adds one more count-down for that video, as the facade
-// keeps duplicate subscriptions; the facade clears them all after the video. A video counts
-// here only while this item is the controller's current lock item, so a video confirmed for
-// another item or for a reward never lowers this count.
+// keeps duplicate subscriptions; the facade clears them all after the video. When the item stops
+// being the controller's current lock item (another item's dialog, a reward dialog confirmed),
+// the controller takes these handlers off together with the base ones, so which counts a video
+// moves is settled when the video is requested: both or neither, and never for a video
+// confirmed for another item or for a reward.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,8 @@ class CustomVideoCountLI : public LockItem {
   void ShowLockDialog() override;
   // Subscribed to the facade's rewarded-video listeners by ShowLockDialog.
   void OnRewardedVideoShown();
+  // Takes every subscription of OnRewardedVideoShown off the facade's listeners.
+  void StopCountingNextVideo();
   void UpdateLabel();
   std::string CountKey() const;
 

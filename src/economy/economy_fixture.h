@@ -12,6 +12,7 @@
 #include "economy/custom_video_count_li.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/scene.h"
+#include "platform/media/audio_mixer.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/testing/engine_fixture.h"
@@ -92,6 +93,7 @@ class EconomyTest : public EngineTest {
         }
         rvc.lockItems.push_back(category);
       }
+      if (addToScene) addToScene(s, rvc);
       if (setup) setup(rvc);
     });
   }
@@ -144,6 +146,24 @@ class EconomyTest : public EngineTest {
         break;
     }
     return object.AddComponent<LockItem>(base);
+  }
+
+  // Adds more objects to the scene that Build makes, after the controller and items.
+  std::function<void(Scene&, RewardedVideoController&)> addToScene;
+
+  // The controller's clips, named after themselves.
+  static void WithSounds(RewardedVideoController& c) {
+    c.successSound = MakeAudioClip("success", 0.5f);
+    c.denySound = MakeAudioClip("deny", 0.5f);
+    c.addRewardSound = MakeAudioClip("add_reward", 0.5f);
+    c.spentMoneySound = MakeAudioClip("spent_money", 0.5f);
+    c.openWindowSound = MakeAudioClip("open_window", 0.5f);
+  }
+  // Every clip played so far, by name.
+  static std::vector<std::string> Played() {
+    std::vector<std::string> clips;
+    for (const PlayedSound& s : AudioMixer::Current().headless().played()) clips.push_back(s.clip);
+    return clips;
   }
 
   // With withAds set, Build adds the ads facade and provider over the simulated network; the

@@ -10,6 +10,8 @@
 namespace minihub {
 namespace {
 
+using ::testing::ElementsAre;
+
 // A chest that only counts how often it is paid.
 class CountingChest : public TimeBasedItem {
  public:
@@ -36,6 +38,7 @@ class LockDialogsTest : public EconomyTest {
                             &c.bonusDialogUI_Crystal})
               (*d)->SetActive(false);
             s.CreateObject("Chest").AddComponent<CountingChest>();
+            WithSounds(c);
           });
     AdsReady();
   }
@@ -57,6 +60,22 @@ TEST_F(LockDialogsTest, ShopDialogNeedsTheWholePrice) {
     EXPECT_EQ(Active("Canvas/ShopDialog"), c.shop);
     EXPECT_EQ(Active("Canvas/NoMoneyDialog"), !c.shop);
   }
+}
+
+TEST_F(LockDialogsTest, AShopConfirmationThatBuysNothingChangesNothing) {
+  store.SetInt("shopcurrency", 500);
+  BuildMenu();
+  item("0_2").ShowLockDialog();
+  rvc().ShopLockDialogYes();
+  EXPECT_EQ(rvc().currency, 400);
+  EXPECT_THAT(Played(), ElementsAre("open_window", "spent_money", "success"));
+  // A second tap in the same frame finds the item unlocked: no charge, no success, and a
+  // chest's own video amount stays.
+  rvc().videoRewardAmount = 5000;
+  rvc().ShopLockDialogYes();
+  EXPECT_EQ(rvc().currency, 400);
+  EXPECT_EQ(rvc().videoRewardAmount, 5000);
+  EXPECT_THAT(Played(), ElementsAre("open_window", "spent_money", "success"));
 }
 
 TEST_F(LockDialogsTest, OnlyTheItemWhoseDialogWasConfirmedCountsTheVideo) {

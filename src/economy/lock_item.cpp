@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "economy/rewarded_video_controller.h"
+#include "economy/ui_toggles.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -23,10 +24,7 @@ MINIHUB_PROCESS_STATICS(LockItem) {
 
 namespace {
 
-void SetParentActive(const Ref<Label>& label, bool active) {
-  if (Label* l = label.get())
-    if (SceneObject* parent = l->object().parent()) parent->SetActive(active);
-}
+constexpr const char* kByUserSuffix = "_ByUser";
 
 }  // namespace
 
@@ -47,12 +45,16 @@ void LockItem::DescribeFields(FieldTable<LockItem>& t) {
       .Field("onUnlockLocal", &LockItem::onUnlockLocal);
 }
 
+std::string LockItem::BaseKey() const {
+  return prefabPrefix + "lockitem_" + IntText(itemIndex);
+}
+
 void LockItem::InitLockItem() {
   RVC = RewardedVideoController::Instance;
-  prefKey = prefabPrefix + "lockitem_" + IntText(itemIndex);
+  prefKey = BaseKey();
   KeyValueStore& prefs = engine().prefs();
   available = prefs.GetInt(prefKey, 0) == 1;
-  buyByUser = prefs.GetInt(prefKey + "_ByUser", 0) == 1;
+  buyByUser = prefs.GetInt(prefKey + kByUserSuffix, 0) == 1;
   if (!lockOnStart || available) {
     UpdateLockUI(true);
     return;
@@ -62,16 +64,16 @@ void LockItem::InitLockItem() {
   switch (typeLock) {
     case TypeOfLock::LevelRached:
     case TypeOfLock::VIP:
-      SetParentActive(priceLabel, false);
-      SetParentActive(currentCountAdsLabelUI, false);
+      SetLabelParentActive(priceLabel, false);
+      SetLabelParentActive(currentCountAdsLabelUI, false);
       break;
     case TypeOfLock::Simple:
-      SetParentActive(priceLabel, false);
+      SetLabelParentActive(priceLabel, false);
       UpdateCountAdsLabel();
       break;
     case TypeOfLock::Shop:
-      SetParentActive(priceLabel, true);
-      SetParentActive(currentCountAdsLabelUI, false);
+      SetLabelParentActive(priceLabel, true);
+      SetLabelParentActive(currentCountAdsLabelUI, false);
       if (Label* label = priceLabel.get()) label->text = IntText(price);
       break;
   }
@@ -92,10 +94,10 @@ void LockItem::UpdateCountAdsLabel() {
   currentCountAds = engine().prefs().GetInt(prefKey + "_CountAds", startCountAds);
   // Visibility follows the configured total, not the remaining count.
   if (startCountAds >= 1) {
-    SetParentActive(currentCountAdsLabelUI, true);
+    SetLabelParentActive(currentCountAdsLabelUI, true);
     label->text = IntText(currentCountAds);
   } else {
-    SetParentActive(currentCountAdsLabelUI, false);
+    SetLabelParentActive(currentCountAdsLabelUI, false);
   }
 }
 
@@ -106,7 +108,8 @@ void LockItem::Unlock() {
   videoShown_lastTime = now;
   KeyValueStore& prefs = engine().prefs();
   if (typeLock == TypeOfLock::Simple) {
-    currentCountAds--;
+    // Stays at the 32-bit limit: a count far below zero no longer falls (nor wraps around).
+    if (currentCountAds > std::numeric_limits<int32_t>::min()) currentCountAds--;
     prefs.SetInt(prefKey + "_CountAds", currentCountAds);
     if (currentCountAds >= 1) {
       UpdateCountAdsLabel();
@@ -137,7 +140,8 @@ void LockItem::Buy() {
 
 void LockItem::UpdateByUser() {
   Log::Info("LockItem BuyByUser!");
-  engine().prefs().SetInt(prefabPrefix + "lockitem_" + IntText(itemIndex) + "_ByUser", 1);
+  // The key of the item's number now, which the controller may have changed since InitLockItem.
+  engine().prefs().SetInt(BaseKey() + kByUserSuffix, 1);
   buyByUser = true;
 }
 

@@ -71,6 +71,8 @@ class LockItem : public Component {
   void UpdateLockUI(bool flag);
   void Lock();
   void UpdateByUser();
+  // prefabPrefix + "lockitem_" + itemIndex: the base of the item's storage keys.
+  std::string BaseKey() const;
 
   void OnEnabled() override { InitLockItem(); }
 

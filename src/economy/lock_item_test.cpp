@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "economy/economy_fixture.h"
 
 namespace minihub {
@@ -136,6 +138,15 @@ TEST_F(LockItemTest, SimpleItemWithoutCountLabelUnlocksOnTheFirstVideo) {
   it.Unlock();
   EXPECT_TRUE(it.available);
   EXPECT_EQ(store.GetInt("lockitem_2_CountAds"), -1);
+}
+
+TEST_F(LockItemTest, AStoredCountAtTheLowestIntegerDoesNotWrapAround) {
+  // Lowered past the 32-bit limit the count would wrap to the highest value: locked for good.
+  store.SetInt("lockitem_2_CountAds", std::numeric_limits<int32_t>::min());
+  LockItem& it = One({.type = TypeOfLock::Simple, .startCountAds = 3});
+  it.Unlock();
+  EXPECT_TRUE(it.available);
+  EXPECT_EQ(store.GetInt("lockitem_2_CountAds"), std::numeric_limits<int32_t>::min());
 }
 
 TEST_F(LockItemTest, BuyNeedsThePrice) {

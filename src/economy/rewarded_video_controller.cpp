@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "ads/ads_manager.h"
+#include "economy/custom_video_count_li.h"
+#include "economy/ui_toggles.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -48,19 +50,13 @@ int32_t Saturate(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
-// Truncation towards zero of a float that may lie outside the 32-bit range.
+// Truncation towards zero, saturating at the 32-bit limits (infinities included); NaN gives 0.
 int32_t TruncateToInt(float value) {
   if (std::isnan(value)) return 0;
-  return Saturate(static_cast<int64_t>(std::trunc(static_cast<double>(value))));
-}
-
-void SetActive(const Ref<SceneObject>& object, bool active) {
-  if (SceneObject* o = object.get()) o->SetActive(active);
-}
-
-void SetLabelParentActive(const Ref<Label>& label, bool active) {
-  if (Label* l = label.get())
-    if (SceneObject* parent = l->object().parent()) parent->SetActive(active);
+  const double truncated = std::trunc(static_cast<double>(value));
+  if (truncated >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (truncated <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(truncated);
 }
 
 }  // namespace
@@ -260,12 +256,16 @@ void RewardedVideoController::InitLockItems() {
   ResetVideoRewardAmount();
 }
 
+void RewardedVideoController::UnsubscribeLockItem(LockItem& item, bool leavesCurrent) {
+  AdsManager::OnRewardedVideoShown.Unsubscribe(Delegate<void()>::Of<&LockItem::UpdateByUser>(item));
+  AdsManager::OnRewardedVideoShown.Unsubscribe(Delegate<void()>::Of<&LockItem::Unlock>(item));
+  // A video-count item's own count moves only with its base count.
+  if (leavesCurrent)
+    if (auto* counter = dynamic_cast<CustomVideoCountLI*>(&item)) counter->StopCountingNextVideo();
+}
+
 void RewardedVideoController::SetLockItem(LockItem* item) {
-  if (LockItem* current = currentLockItem.get()) {
-    AdsManager::OnRewardedVideoShown.Unsubscribe(
-        Delegate<void()>::Of<&LockItem::UpdateByUser>(*current));
-    AdsManager::OnRewardedVideoShown.Unsubscribe(Delegate<void()>::Of<&LockItem::Unlock>(*current));
-  }
+  if (LockItem* current = currentLockItem.get()) UnsubscribeLockItem(*current, current != item);
   currentLockItem = item;
   if (item == nullptr) return;
   if (item->typeLock == TypeOfLock::Shop) {
@@ -287,16 +287,14 @@ void RewardedVideoController::SetLockItem(LockItem* item) {
 
 void RewardedVideoController::ClearLockItem() {
   if (LockItem* current = currentLockItem.get()) {
-    AdsManager::OnRewardedVideoShown.Unsubscribe(
-        Delegate<void()>::Of<&LockItem::UpdateByUser>(*current));
-    AdsManager::OnRewardedVideoShown.Unsubscribe(Delegate<void()>::Of<&LockItem::Unlock>(*current));
+    UnsubscribeLockItem(*current, true);
     currentLockItem = nullptr;
   }
 }
 
 void RewardedVideoController::ShowSimpleLockDialog() {
   PlaySound(openWindowSound);
-  SetActive(simpleLockDialogUI, true);
+  SetActiveIfLive(simpleLockDialogUI, true);
 }
 
 void RewardedVideoController::SimpleLockDialogYes() {
@@ -308,14 +306,14 @@ void RewardedVideoController::SimpleLockDialogYes() {
 }
 
 void RewardedVideoController::CloseSimpleLockDialog() {
-  SetActive(simpleLockDialogUI, false);
+  SetActiveIfLive(simpleLockDialogUI, false);
 }
 
 void RewardedVideoController::ShowShopLockDialog() {
   PlaySound(openWindowSound);
   LockItem* item = currentLockItem.get();
   if (item == nullptr) return;
-  SetActive(currency >= item->price ? shopLockDialogUI : noMoneyDialogUI, true);
+  SetActiveIfLive(currency >= item->price ? shopLockDialogUI : noMoneyDialogUI, true);
 }
 
 void RewardedVideoController::ShopLockDialogYes() {
@@ -326,28 +324,31 @@ void RewardedVideoController::ShopLockDialogYes() {
     return;
   }
   CloseShopLockDialog();
+  // A purchase happened only when it unlocked the item (an unlocked item is charged nothing).
+  const bool wasLocked = !item->available;
   item->Buy();
+  if (!wasLocked || !item->available) return;
   ResetVideoRewardAmount();
   PlaySound(successSound);
 }
 
 void RewardedVideoController::CloseShopLockDialog() {
-  SetActive(shopLockDialogUI, false);
-  SetActive(noMoneyDialogUI, false);
+  SetActiveIfLive(shopLockDialogUI, false);
+  SetActiveIfLive(noMoneyDialogUI, false);
 }
 
 void RewardedVideoController::UpdateLockUI(TypeOfLock typeLock, bool flag) {
   if (typeLock == TypeOfLock::Shop)
-    SetActive(shopLockUI, !flag);
+    SetActiveIfLive(shopLockUI, !flag);
   else if (typeLock == TypeOfLock::Simple)
-    SetActive(simpleLockUI, !flag);
+    SetActiveIfLive(simpleLockUI, !flag);
 }
 
 void RewardedVideoController::CloseLockUI(TypeOfLock typeLock) {
   if (typeLock == TypeOfLock::Simple)
-    SetActive(simpleLockUI, false);
+    SetActiveIfLive(simpleLockUI, false);
   else if (typeLock == TypeOfLock::Shop)
-    SetActive(shopLockUI, false);
+    SetActiveIfLive(shopLockUI, false);
   SetLabelParentActive(multiplierLabel, false);
 }
 
@@ -376,17 +377,17 @@ void RewardedVideoController::ShowRewardDialog(TypeOfReward rewardType, bool cha
   switch (rewardType) {
     case TypeOfReward::Free:
       UpdateRewardLabelFree(freeRewardAmount);
-      SetActive(rewardDialogUIFree, true);
+      SetActiveIfLive(rewardDialogUIFree, true);
       break;
     case TypeOfReward::Video:
       UpdateRewardLabel(videoRewardAmount);
-      SetActive(rewardDialogUI, true);
+      SetActiveIfLive(rewardDialogUI, true);
       break;
     case TypeOfReward::Bonus_Coin:
-      SetActive(bonusDialogUI_Coin, true);
+      SetActiveIfLive(bonusDialogUI_Coin, true);
       break;
     case TypeOfReward::Bonus_Crystal:
-      SetActive(bonusDialogUI_Crystal, true);
+      SetActiveIfLive(bonusDialogUI_Crystal, true);
       break;
     case TypeOfReward::VipPoint:
       break;
@@ -420,10 +421,10 @@ void RewardedVideoController::RewardDialogYes(bool /*useSoundOnVideoShown*/) {
 
 void RewardedVideoController::CloseRewardDialog() {
   ClearTimeBasedItem();
-  SetActive(rewardDialogUI, false);
-  SetActive(rewardDialogUIFree, false);
-  SetActive(bonusDialogUI_Coin, false);
-  SetActive(bonusDialogUI_Crystal, false);
+  SetActiveIfLive(rewardDialogUI, false);
+  SetActiveIfLive(rewardDialogUIFree, false);
+  SetActiveIfLive(bonusDialogUI_Coin, false);
+  SetActiveIfLive(bonusDialogUI_Crystal, false);
 }
 
 void RewardedVideoController::ShowVideoBanner() {

@@ -150,6 +150,9 @@ class RewardedVideoController : public Component {
 
  private:
   void SubscribeDialogClosers(bool subscribe);
+  // Takes a lock item's handlers off the next rewarded video; leavesCurrent: it is no longer
+  // the current item.
+  void UnsubscribeLockItem(LockItem& item, bool leavesCurrent);
   void ResetVideoRewardAmount();
 };
 

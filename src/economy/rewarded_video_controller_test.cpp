@@ -17,20 +17,6 @@ using ::testing::IsEmpty;
 
 class RewardedVideoControllerTest : public EconomyTest {
  protected:
-  // The controller's clips, named after themselves.
-  static void WithSounds(RewardedVideoController& c) {
-    c.successSound = MakeAudioClip("success", 0.5f);
-    c.denySound = MakeAudioClip("deny", 0.5f);
-    c.addRewardSound = MakeAudioClip("add_reward", 0.5f);
-    c.spentMoneySound = MakeAudioClip("spent_money", 0.5f);
-    c.openWindowSound = MakeAudioClip("open_window", 0.5f);
-  }
-  std::vector<std::string> Played() {
-    std::vector<std::string> clips;
-    for (const PlayedSound& s : AudioMixer::Current().headless().played()) clips.push_back(s.clip);
-    return clips;
-  }
-
   std::vector<int32_t> changes;
   void RecordChanges() {
     static const char key = 0;
@@ -241,7 +227,10 @@ TEST_F(RewardedVideoControllerTest, SecondsToTime) {
   };
   for (Case c :
        {Case{59.99f, "0m:59s"}, Case{3600, "60m:00s"}, Case{3600.5f, "1h:00m"},
-        Case{3725, "1h:02m"}, Case{75.9f, "1m:15s"}, Case{0, "0m:00s"}, Case{90000, "25h:00m"}})
+        Case{3725, "1h:02m"}, Case{75.9f, "1m:15s"}, Case{0, "0m:00s"}, Case{90000, "25h:00m"},
+        // Past the 32-bit range the seconds saturate, as the balance does.
+        Case{1e19f, "596523h:14m"}, Case{std::numeric_limits<float>::infinity(), "596523h:14m"},
+        Case{-1e19f, "-35791394m:-08s"}, Case{std::numeric_limits<float>::quiet_NaN(), "0m:00s"}})
     EXPECT_EQ(RewardedVideoController::SecondsToTime(c.seconds), c.text) << c.seconds;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input.h"
 #include "platform/ui/label.h"
+#include "platform/ui/modal_backdrop.h"
 #include "platform/web/gtk/gtk_web_view.h"
 #include "platform/web/gtk/webkit_test_setup.h"
 #include "platform/web/web_view.h"
@@ -93,22 +94,175 @@ std::vector<uint32_t> PaintToPixels(Engine& engine) {
   return pixels;
 }
 
+// Pixel rows and columns (of a 360 x 640 painting) that differ from the background colour.
+struct Ink {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  std::vector<bool> rows = std::vector<bool>(640);
+};
+Ink InkOf(const std::vector<uint32_t>& pixels, uint32_t background) {
+  Ink ink;
+  for (int y = 0; y < 640; ++y)
+    for (int x = 0; x < 360; ++x)
+      if (pixels[y * 360 + x] != background) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+        ink.rows[y] = true;
+      }
+  return ink;
+}
+// Runs of inked rows: the lines of a text.
+int Lines(const Ink& ink) {
+  int lines = 0;
+  for (int y = 0; y < 640; ++y) lines += ink.rows[y] && (y == 0 || !ink.rows[y - 1]);
+  return lines;
+}
+
+TEST_F(DrawOrderTest, NumbersStayWholeAndTextStaysInsideItsLabel) {
+  struct Case {
+    const char* text;
+    Vector2 size;
+    float fontSize;
+    int lines;  // 0: any number
+  } cases[] = {
+      {"3000", {120, 120}, 0, 1},  // once broke as "30" over "00"
+      {"1,299.00", {150, 90}, 0, 1},
+      {"12500", {210, 90}, 120, 1},  // asked for letters taller than the label
+      {"Hold the slime to hear it", {300, 600}, 72, 0},
+      {"Unbreakablewordhere", {240, 200}, 80, 1},
+  };
+  for (const Case& c : cases) {
+    BuildScene([&](Scene& scene) {
+      SceneObject& o = scene.CreateObject("L");
+      o.transform().localPosition = {540, 960, 0};
+      o.AddComponent<Label>([&](Label& l) {
+        l.text = c.text;
+        l.size = c.size;
+        l.fontSize = c.fontSize;
+      });
+    });
+    Frames(1);
+    std::vector<uint32_t> pixels = PaintToPixels(engine());
+    Ink ink = InkOf(pixels, pixels[0]);
+    // The label's rectangle in pixels, give or take a pixel of antialiasing.
+    double left = (540 - c.size.x / 2) / 3 - 1, right = (540 + c.size.x / 2) / 3 + 1;
+    double top = (960 - c.size.y / 2) / 3 - 1, bottom = (960 + c.size.y / 2) / 3 + 1;
+    EXPECT_GE(ink.left, left) << c.text;
+    EXPECT_LE(ink.right, right) << c.text;
+    EXPECT_GE(ink.top, top) << c.text;
+    EXPECT_LE(ink.bottom, bottom) << c.text;
+    if (c.lines)
+      EXPECT_EQ(Lines(ink), c.lines) << c.text;
+    else
+      EXPECT_GT(Lines(ink), 1) << c.text << ": wraps between its words";
+  }
+}
+
+TEST_F(DrawOrderTest, AnImageWithoutASpriteDrawsOnlyTheShapeItAsksFor) {
+  struct Case {
+    ImageShape shape;
+    bool centre, corner;
+  } cases[] = {
+      {ImageShape::None, false, false},
+      {ImageShape::Rect, true, true},
+      {ImageShape::RoundedRect, true, false},
+  };
+  for (const Case& c : cases) {
+    BuildScene([&](Scene& scene) {
+      SceneObject& o = scene.CreateObject("I");
+      o.transform().localPosition = {540, 960, 0};
+      o.AddComponent<Image>([&](Image& i) {
+        i.size = {600, 600};
+        i.color = {1, 0, 0, 1};
+        i.shape = c.shape;
+        i.cornerRadius = 90;
+      });
+    });
+    Frames(1);
+    std::vector<uint32_t> pixels = PaintToPixels(engine());
+    auto red = [&](int x, int y) { return pixels[y * 360 + x] == 0xffff0000u; };
+    EXPECT_EQ(red(180, 320), c.centre) << static_cast<int>(c.shape);
+    EXPECT_EQ(red(81, 221), c.corner) << static_cast<int>(c.shape);
+  }
+}
+
+TEST_F(DrawOrderTest, APressedButtonShrinksAndDarkensItsObjectAndADisabledOneIsGreyed) {
+  BuildScene([](Scene& scene) {
+    SceneObject& o = scene.CreateObject("B");
+    o.transform().localPosition = {540, 960, 0};
+    o.AddComponent<Image>([](Image& i) {
+      i.size = {600, 300};
+      i.color = {0, 1, 0, 1};
+      i.shape = ImageShape::Rect;
+    });
+    o.AddComponent<Button>([](Button& b) { b.size = {600, 300}; });
+    SceneObject& price = scene.CreateObject("Price", &o);
+    price.transform().localPosition = {250, 0, 0};
+    price.AddComponent<Image>([](Image& i) {
+      i.size = {60, 60};
+      i.color = {0, 0, 1, 1};
+      i.shape = ImageShape::Rect;
+      i.depth = 1;
+    });
+  });
+  Frames(1);
+  auto* button = engine().scenes().FindObject("B")->GetComponent<Button>();
+  std::vector<uint32_t> resting = PaintToPixels(engine());
+  auto at = [](const std::vector<uint32_t>& p, int x, int y) { return p[y * 360 + x]; };
+  int finger = Input::Of(engine()).Press(*engine().scenes().FindObject("B"));
+  Frames(1);
+  ASSERT_TRUE(button->pressed());
+  std::vector<uint32_t> pressed = PaintToPixels(engine());
+  EXPECT_EQ(at(resting, 82, 320), 0xff00ff00u);
+  EXPECT_NE(at(pressed, 82, 320), at(resting, 82, 320)) << "the edge moved in";
+  EXPECT_NE(at(pressed, 180, 320), at(resting, 180, 320)) << "darker";
+  // The child moved in with its button: the price's old right edge is no longer blue.
+  EXPECT_EQ(at(resting, 271, 320), 0xff0000ffu);
+  EXPECT_NE(at(pressed, 271, 320), 0xff0000ffu);
+  Input::Of(engine()).Release(finger);
+  button->colliderEnabled = false;
+  Frames(1);
+  std::vector<uint32_t> disabled = PaintToPixels(engine());
+  EXPECT_EQ(at(disabled, 82, 320) == at(resting, 82, 320), false) << "greyed, full size";
+  EXPECT_NE(at(disabled, 82, 320), at(resting, 0, 0));
+}
+
+TEST_F(DrawOrderTest, AnOpenDialogDrawsAboveEverythingOverADimmedScreen) {
+  std::vector<Widget*> expected(3);
+  BuildScene([&](Scene& scene) {
+    SceneObject& item = scene.CreateObject("Item");
+    expected[0] = &item.AddComponent<Image>([](Image& i) {
+      i.depth = 9;
+      i.shape = ImageShape::Rect;
+      i.color = {1, 1, 0, 1};
+      i.size = {1080, 1920};
+      i.pivot = {0, 0};
+    });
+    SceneObject& dialog = scene.CreateObject("Dialog");
+    SceneObject& panel = scene.CreateObject("Panel", &dialog);
+    panel.transform().localPosition = {540, 960, 0};
+    expected[2] = &panel.AddComponent<Image>([](Image& i) {
+      i.depth = -5;
+      i.shape = ImageShape::Rect;
+      i.color = {1, 1, 1, 1};
+    });
+    expected[1] = &dialog.AddComponent<ModalBackdrop>();
+  });
+  Frames(1);
+  EXPECT_EQ(DrawOrder(engine()), expected);
+  std::vector<uint32_t> pixels = PaintToPixels(engine());
+  uint32_t dimmed = pixels[20 * 360 + 20];
+  EXPECT_NE(dimmed, 0xffffff00u);
+  EXPECT_LT(dimmed & 0xff00, 0x8000u) << std::hex << dimmed << ": the yellow is darkened";
+  EXPECT_EQ(pixels[320 * 360 + 180], 0xffffffffu) << "the dialog is not";
+}
+
 TEST_F(DrawOrderTest, TheScreenshotCommandNeedsTheWindow) {
   const SessionCommands::Command* screenshot = SessionCommands::Instance().Find("screenshot");
   ASSERT_NE(screenshot, nullptr);
   EXPECT_THROW(screenshot->run(engine(), {"shot.png"}), SessionError);
   EXPECT_FALSE(fs::exists("shot.png"));
-}
-
-TEST_F(DrawOrderTest, ThePageCommandTakesOnlyPathsInTheContentFolder) {
-  BuildScene([](Scene& scene) { scene.CreateObject("Canvas"); });
-  const SessionCommands::Command* page = SessionCommands::Instance().Find("page");
-  ASSERT_NE(page, nullptr);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"../outside.html"}, {"/etc/passwd"}})
-    EXPECT_THROW(page->run(engine(), args), SessionError) << (args.empty() ? "" : args[0]);
-  Frames(1);
-  EXPECT_EQ(engine().scenes().FindObject("Page"), nullptr) << "a refused page leaves no web view";
 }
 
 TEST_F(DrawOrderTest, TheShownBannerIsAStripAlongTheBottom) {
@@ -148,6 +302,8 @@ class DesktopWindowTest : public EngineTest {
     configure = [this](EngineOptions& options) { options.contentDir = content; };
     Restart();
     window = std::make_unique<DesktopWindow>(content, 360, 640);
+    // The ad overlay's real-time clock follows the test's game clock.
+    window->SetRealClock([this] { return engine().time().exactUnscaledTime; });
     window->Attach(engine());
     BuildScene([this](Scene& scene) {
       SceneObject& canvas = scene.CreateObject("Canvas");
@@ -162,6 +318,7 @@ class DesktopWindowTest : public EngineTest {
       block.AddComponent<Image>([](Image& i) {
         i.size = {300, 150};
         i.color = {1, 0, 0, 1};
+        i.shape = ImageShape::Rect;
       });
       block.AddComponent<Button>([this](Button& b) {
         b.size = {300, 150};

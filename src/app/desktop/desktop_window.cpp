@@ -11,6 +11,7 @@
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/ui/center_on_child.h"
 #include "platform/ui/input.h"
+#include "platform/web/back_button.h"
 #include "platform/web/gtk/gtk_web_view.h"
 
 namespace minihub {
@@ -54,6 +55,12 @@ int DesktopWindow::OnCloseRequest(GtkWindow*, void* self) {
 }
 
 bool DesktopWindow::InitGtk() {
+  // Without a session bus GTK's accessibility bridge cannot start and warns on every run; the
+  // app has no use for it there.
+  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) {
+    g_setenv("GTK_A11Y", "none", FALSE);
+    g_setenv("NO_AT_BRIDGE", "1", FALSE);
+  }
   return gtk_init_check();
 }
 
@@ -67,7 +74,15 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
   g_object_ref_sink(window_);
   gtk_window_set_title(GTK_WINDOW(window_), "minihub");
   gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+  // The phone's screen keeps its shape inside the window: the canvas, the web views and the ad
+  // overlay all sit in the aspect frame; the window around it shows the letterbox.
+  GtkWidget* phone =
+      gtk_aspect_frame_new(0.5f, 0.5f, ScreenFrame::kWidth / ScreenFrame::kHeight, FALSE);
+  gtk_widget_add_css_class(window_, "minihub-window");
+  gtk_widget_set_hexpand(phone, TRUE);
+  gtk_widget_set_vexpand(phone, TRUE);
   overlay_ = gtk_overlay_new();
+  gtk_widget_set_overflow(overlay_, GTK_OVERFLOW_HIDDEN);
   canvas_ = gtk_drawing_area_new();
   gtk_widget_set_hexpand(canvas_, TRUE);
   gtk_widget_set_vexpand(canvas_, TRUE);
@@ -78,7 +93,8 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
       },
       this, nullptr);
   gtk_overlay_set_child(GTK_OVERLAY(overlay_), canvas_);
-  gtk_window_set_child(GTK_WINDOW(window_), overlay_);
+  gtk_aspect_frame_set_child(GTK_ASPECT_FRAME(phone), overlay_);
+  gtk_window_set_child(GTK_WINDOW(window_), phone);
 
   GtkGesture* drag = gtk_gesture_drag_new();
   g_signal_connect(drag, "drag-begin", G_CALLBACK(OnDragBegin), this);
@@ -86,6 +102,19 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
   g_signal_connect(drag, "drag-end", G_CALLBACK(OnDragEnd), this);
   gtk_widget_add_controller(canvas_, GTK_EVENT_CONTROLLER(drag));
   g_signal_connect(window_, "close-request", G_CALLBACK(OnCloseRequest), this);
+  // Escape is the phone's back button; caught before a focused web view sees it.
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys, "key-pressed",
+                   G_CALLBACK(+[](GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
+                                  gpointer self) -> gboolean {
+                     auto* window = static_cast<DesktopWindow*>(self);
+                     if (keyval != GDK_KEY_Escape || window->engine_ == nullptr) return FALSE;
+                     BackButton::Of(*window->engine_).Press();
+                     return TRUE;
+                   }),
+                   this);
+  gtk_widget_add_controller(window_, keys);
   webViews_ = std::make_shared<GtkWebViewPlatform>(GTK_OVERLAY(overlay_));
   BuildAdOverlay();
   gtk_window_present(GTK_WINDOW(window_));
@@ -99,8 +128,7 @@ DesktopWindow::~DesktopWindow() {
   g_signal_handlers_disconnect_by_data(window_, this);
   if (!closed_) gtk_window_destroy(GTK_WINDOW(window_));
   g_object_unref(window_);
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  RunPendingEvents();
 }
 
 void DesktopWindow::Attach(Engine& engine) {
@@ -121,6 +149,7 @@ void DesktopWindow::BuildAdOverlay() {
   gtk_widget_set_halign(adLayer_, GTK_ALIGN_FILL);
   gtk_widget_set_valign(adLayer_, GTK_ALIGN_FILL);
   GtkWidget* close = gtk_button_new_with_label("Close");
+  gtk_widget_add_css_class(close, "minihub-ad-close");
   gtk_widget_set_halign(close, GTK_ALIGN_END);
   gtk_widget_set_margin_top(close, 12);
   gtk_widget_set_margin_end(close, 12);
@@ -138,8 +167,16 @@ void DesktopWindow::BuildAdOverlay() {
   gtk_box_append(GTK_BOX(adLayer_), adCountdown_);
 
   GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(
-      css, ".minihub-ad { background: #202a44; } .minihub-ad label { color: #ffffff; }", -1);
+  gtk_css_provider_load_from_data(css,
+                                  ".minihub-window { background: #17122a; }"
+                                  ".minihub-ad { background: #202a44; }"
+                                  ".minihub-ad label { color: #ffffff; font-weight: bold; }"
+                                  ".minihub-ad .title-1 { font-size: 48px; }"
+                                  ".minihub-ad button.minihub-ad-close {"
+                                  "  background: #ff8a1f; border-radius: 999px; border: 3px solid "
+                                  "#a34a05; padding: 4px 18px; box-shadow: none; }"
+                                  ".minihub-ad button.minihub-ad-close label { color: #ffffff; }",
+                                  -1);
   gtk_style_context_add_provider_for_display(gtk_widget_get_display(window_),
                                              GTK_STYLE_PROVIDER(css),
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -165,7 +202,14 @@ void DesktopWindow::UpdateAdOverlay() {
       engine && engine == engine_ ? engine->services().Get<SimulatedAdNetwork>() : nullptr;
   if (ads && ads->showing()) {
     const ShownAd& shown = *ads->showing();
-    double left = kAdSeconds - (engine->time().exactUnscaledTime - shown.shownAt);
+    // The ad lasts its seconds of real time, however fast the window draws its frames.
+    const double now =
+        realClock_ ? realClock_() : static_cast<double>(g_get_monotonic_time()) / 1e6;
+    if (!adShown() || adShownAt_ != shown.shownAt) {
+      adShownAt_ = shown.shownAt;
+      adShownSince_ = now;
+    }
+    double left = kAdSeconds - (now - adShownSince_);
     if (left <= 0) {
       // Watched to the end: a rewarded video earns its reward.
       ads->EndShownAd(shown.format == AdFormat::Rewarded ? AdEnding::Rewarded : AdEnding::Closed);
@@ -197,12 +241,24 @@ ScreenFrame DesktopWindow::frame() const {
   return ScreenFrame::Fit(gtk_widget_get_width(canvas_), gtk_widget_get_height(canvas_));
 }
 
+void DesktopWindow::RunPendingEvents() {
+  // Bounded: an animated page keeps the main context busy for ever and would starve the frames.
+  for (int i = 0; i < kEventsPerFrame && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+std::array<int, 4> DesktopWindow::phoneArea() const {
+  graphene_rect_t bounds;
+  if (!gtk_widget_compute_bounds(overlay_, window_, &bounds)) return {0, 0, 0, 0};
+  return {static_cast<int>(bounds.origin.x), static_cast<int>(bounds.origin.y),
+          static_cast<int>(bounds.size.width), static_cast<int>(bounds.size.height)};
+}
+
 void DesktopWindow::AfterFrame() {
   if (closed_) return;
   UpdateAdOverlay();
   gtk_widget_queue_draw(canvas_);
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  RunPendingEvents();
 }
 
 void DesktopWindow::RunUntilClosed(const std::function<bool()>& frame) {
@@ -262,7 +318,7 @@ void DesktopWindow::PointerUp(Vector2 pixel) {
 }
 
 bool DesktopWindow::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-  GtkWidget* content = overlay_;
+  GtkWidget* content = gtk_window_get_child(GTK_WINDOW(window_));
   int width = gtk_widget_get_width(content), height = gtk_widget_get_height(content);
   if (width <= 0 || height <= 0) {
     error = "the window is not shown";
@@ -274,8 +330,7 @@ bool DesktopWindow::SaveScreenshot(const std::filesystem::path& file, std::strin
   for (int attempt = 0; attempt < 100 && !node; ++attempt) {
     if (attempt > 0) {
       gtk_widget_queue_draw(canvas_);
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
+      RunPendingEvents();
       g_usleep(10 * 1000);
     }
     GtkSnapshot* snapshot = gtk_snapshot_new();

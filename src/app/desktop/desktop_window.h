@@ -7,15 +7,18 @@
 //   window.RunUntilClosed([&] { engine.Step(1.0 / 60); return true; });   // or the window's
 //   window.SaveScreenshot("menu.png", error);
 //
-// The window is a portrait phone frame (resizable; the 1080 x 1920 screen is scaled to fit).
-// Each frame it paints the scene's active widgets (ScenePainter); the scene's web views sit in
-// an overlay above it. The mouse acts as one finger: a press and release at a point, a tap when
-// it did not move, and a drag scrolls the carousel, which centres its nearest item on release.
-// Sounds play through GStreamer. A shown interstitial or rewarded video of the simulated ad
-// network covers the window with a countdown and a close button: the countdown's end earns the
-// reward, closing early does not. GTK thread only: it is the frame thread.
+// The window holds a portrait phone screen (resizable; the 1080 x 1920 screen is scaled to fit,
+// keeping its shape, letterboxed). Each frame it paints the scene's active widgets
+// (ScenePainter); the scene's web views and the ad overlay sit above it, inside the screen. The
+// mouse acts as one finger: a press and release at a point, a tap when it did not move, and a drag
+// scrolls the carousel, which centres its nearest item on release. Sounds play through GStreamer. A
+// shown interstitial or rewarded video of the simulated ad network covers the screen for 5 s of
+// real time with a countdown and a close button: the countdown's end earns the reward, closing
+// early does not ("Reward in 3" says what is lost). GTK thread only: it is the frame thread.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,8 +68,13 @@ class DesktopWindow {
   bool adShown() const;
   int adSecondsLeft() const { return adSecondsLeft_; }
   void CloseAd();  // the overlay's close button
+  // The clock, in seconds, that times a shown ad (default: the monotonic clock); for tests.
+  void SetRealClock(std::function<double()> seconds) { realClock_ = std::move(seconds); }
 
+  // Where the phone's screen is, in the canvas's pixels (the canvas is the phone's screen).
   ScreenFrame frame() const;
+  // The phone screen's rectangle in window pixels: x, y, width, height.
+  std::array<int, 4> phoneArea() const;
   GtkWidget* window() const { return window_; }
 
  private:
@@ -76,6 +84,9 @@ class DesktopWindow {
   static void OnDragEnd(GtkGestureDrag* gesture, double dx, double dy, void* self);
   static int OnCloseRequest(GtkWindow*, void* self);
   void BuildAdOverlay();
+  // Runs at most kEventsPerFrame of GTK's pending events.
+  void RunPendingEvents();
+  static constexpr int kEventsPerFrame = 64;
   void UpdateAdOverlay();
 
   std::filesystem::path contentDir_;
@@ -90,6 +101,9 @@ class DesktopWindow {
   GtkWidget* adLayer_ = nullptr;
   GtkWidget* adCountdown_ = nullptr;
   int adSecondsLeft_ = 0;
+  double adShownAt_ = -1;    // the shown ad's own time stamp, to tell a new ad
+  double adShownSince_ = 0;  // when the overlay showed it, on realClock_
+  std::function<double()> realClock_;
 
   int finger_ = 0;
   bool down_ = false;

@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "app/desktop/y4m_frames.h"
@@ -11,8 +12,10 @@
 #include "platform/engine/log.h"
 #include "platform/media/render_texture.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/modal_backdrop.h"
 #include "platform/ui/progress_slider.h"
 #include "platform/ui/texture_widget.h"
 #include "platform/web/asset_url.h"
@@ -38,17 +41,56 @@ Vector2 ScreenFrame::ToPixels(Vector2 units) const {
           static_cast<float>(top + (kHeight - units.y) * scale)};
 }
 
+namespace {
+
+// The look a button on object gives it and its children, over the look of its parent.
+WidgetLook LookOf(const SceneObject& object, const WidgetLook& parent) {
+  const Button* button = object.GetComponent<Button>();
+  if (button == nullptr || !button->isActiveAndEnabled()) return parent;
+  WidgetLook look = parent;
+  auto multiply = [](Color& a, const Color& b) {
+    a = {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+  };
+  if (!button->colliderEnabled) {
+    multiply(look.tint, button->disabledTint);
+  } else if (button->pressed()) {
+    multiply(look.tint, button->pressedTint);
+    // Scaled about the button's centre c: p -> k (p - c) + c, then the parent's look.
+    Rect r = button->ScreenRect();
+    float k = button->pressedScale > 0 ? button->pressedScale : 1;
+    Vector2 c{r.x + r.width / 2, r.y + r.height / 2};
+    look.scale = parent.scale * k;
+    look.offset = {parent.scale * (1 - k) * c.x + parent.offset.x,
+                   parent.scale * (1 - k) * c.y + parent.offset.y};
+  }
+  return look;
+}
+
+}  // namespace
+
+std::vector<DrawnWidget> DrawList(Engine& engine) {
+  std::vector<DrawnWidget> widgets;
+  std::function<void(const SceneObject&, int, const WidgetLook&)> collect =
+      [&](const SceneObject& object, int parentLayer, const WidgetLook& parentLook) {
+        if (!object.activeInHierarchy()) return;
+        int layer = ModalLayer(object, parentLayer);
+        WidgetLook look = LookOf(object, parentLook);
+        for (Widget* widget : object.GetComponents<Widget>())
+          if (widget->isActiveAndEnabled())
+            widgets.push_back({widget, WidgetLayer(*widget, layer), look});
+        for (const SceneObject* child : object.children()) collect(*child, layer, look);
+      };
+  for (const SceneObject* root : engine.scenes().AllRoots()) collect(*root, 0, WidgetLook{});
+  std::stable_sort(widgets.begin(), widgets.end(), [](const DrawnWidget& a, const DrawnWidget& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    return a.widget->depth < b.widget->depth;
+  });
+  return widgets;
+}
+
 std::vector<Widget*> DrawOrder(Engine& engine) {
   std::vector<Widget*> widgets;
-  std::function<void(const SceneObject&)> collect = [&](const SceneObject& object) {
-    if (!object.activeInHierarchy()) return;
-    for (Widget* widget : object.GetComponents<Widget>())
-      if (widget->isActiveAndEnabled()) widgets.push_back(widget);
-    for (const SceneObject* child : object.children()) collect(*child);
-  };
-  for (const SceneObject* root : engine.scenes().AllRoots()) collect(*root);
-  std::stable_sort(widgets.begin(), widgets.end(),
-                   [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
+  for (const DrawnWidget& drawn : DrawList(engine)) widgets.push_back(drawn.widget);
   return widgets;
 }
 
@@ -99,62 +141,116 @@ PixelRect ToPixels(const ScreenFrame& frame, const Rect& rect) {
   return {topLeft.x, topLeft.y, rect.width * frame.scale, rect.height * frame.scale};
 }
 
-void SetColor(cairo_t* cr, const Color& color, double alpha) {
-  cairo_set_source_rgba(cr, color.r, color.g, color.b, alpha);
+Color Times(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// Text centred in the rectangle, its size following the rectangle's height in units.
-void PaintText(cairo_t* cr, const std::string& text, const Color& color, float heightUnits,
-               const PixelRect& at, const ScreenFrame& frame) {
-  if (text.empty() || color.a <= 0) return;
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Sans Bold");
-  double fontUnits = std::min(heightUnits * 0.6, 72.0);
-  pango_font_description_set_absolute_size(font, fontUnits * frame.scale * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
-  pango_layout_set_width(layout, static_cast<int>(at.width * PANGO_SCALE));
-  pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_text(layout, text.c_str(), -1);
-  int textWidth = 0, textHeight = 0;
-  pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
-  SetColor(cr, color, color.a);
-  cairo_move_to(cr, at.x, at.y + (at.height - textHeight) / 2);
-  pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
+void SetColor(cairo_t* cr, const Color& color) {
+  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
 }
 
-// The sprite stretched over the rectangle, multiplied by the tint, its left `fill` part shown.
-void PaintPicture(cairo_t* cr, cairo_surface_t* picture, const Color& tint, float fill,
-                  const PixelRect& at) {
-  int width = cairo_image_surface_get_width(picture),
-      height = cairo_image_surface_get_height(picture);
-  if (width <= 0 || height <= 0 || at.width <= 0 || at.height <= 0) return;
-  cairo_save(cr);
-  cairo_rectangle(cr, at.x, at.y, at.width * fill, at.height);
-  cairo_clip(cr);
-  cairo_push_group(cr);
-  cairo_translate(cr, at.x, at.y);
-  cairo_scale(cr, at.width / width, at.height / height);
-  cairo_set_source_surface(cr, picture, 0, 0);
-  cairo_paint(cr);
-  if (tint.r < 1 || tint.g < 1 || tint.b < 1) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
-    cairo_set_source_rgb(cr, tint.r, tint.g, tint.b);
-    cairo_mask_surface(cr, picture, 0, 0);
+void RoundedRectPath(cairo_t* cr, const PixelRect& at, double radius) {
+  radius = std::min({radius, at.width / 2, at.height / 2});
+  if (radius <= 0.5) {
+    cairo_rectangle(cr, at.x, at.y, at.width, at.height);
+    return;
   }
-  cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, tint.a);
+  double x = at.x, y = at.y, w = at.width, h = at.height;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - radius, y + radius, radius, -G_PI / 2, 0);
+  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, G_PI / 2);
+  cairo_arc(cr, x + radius, y + h - radius, radius, G_PI / 2, G_PI);
+  cairo_arc(cr, x + radius, y + radius, radius, G_PI, 3 * G_PI / 2);
+  cairo_close_path(cr);
+}
+
+// Whether every line of the layout starts where the text allows a break between words: after a
+// space, a tab or a line break (or at the very start). Pango breaks a word that does not fit.
+bool BreaksOnlyBetweenWords(PangoLayout* layout, const std::string& text) {
+  PangoLayoutIter* lines = pango_layout_get_iter(layout);
+  bool whole = true;
+  do {
+    int start = pango_layout_iter_get_index(lines);
+    if (start > 0 && start <= static_cast<int>(text.size())) {
+      char before = text[start - 1];
+      if (before != ' ' && before != '\t' && before != '\n') whole = false;
+    }
+  } while (whole && pango_layout_iter_next_line(lines));
+  pango_layout_iter_free(lines);
+  return whole;
+}
+
+// The sprite part (sx, sy, sw, sh) of picture drawn over dst.
+void PaintPatch(cairo_t* cr, cairo_surface_t* picture, double sx, double sy, double sw, double sh,
+                const PixelRect& dst, double alpha) {
+  if (sw <= 0 || sh <= 0 || dst.width <= 0.01 || dst.height <= 0.01) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, dst.x, dst.y, dst.width, dst.height);
+  cairo_clip(cr);
+  cairo_translate(cr, dst.x, dst.y);
+  cairo_scale(cr, dst.width / sw, dst.height / sh);
+  cairo_set_source_surface(cr, picture, -sx, -sy);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  if (alpha >= 1) {
+    cairo_paint(cr);
+  } else {
+    cairo_paint_with_alpha(cr, alpha);
+  }
   cairo_restore(cr);
+}
+
+// The picture over at, nine-sliced by border (sprite pixels) whose drawn size is border times
+// pixelsPerUnit; corners shrink together where the rectangle is smaller than two of them.
+void PaintSliced(cairo_t* cr, cairo_surface_t* picture, const SliceBorder& border,
+                 double pixelsPerUnit, const PixelRect& at, double alpha) {
+  double w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+  double l = std::min<double>(border.left, w), r = std::min<double>(border.right, w - l);
+  double t = std::min<double>(border.top, h), b = std::min<double>(border.bottom, h - t);
+  double dl = l * pixelsPerUnit, dr = r * pixelsPerUnit, dt = t * pixelsPerUnit,
+         db = b * pixelsPerUnit;
+  if (dl + dr > at.width) {
+    double k = at.width / (dl + dr);
+    dl *= k;
+    dr *= k;
+  }
+  if (dt + db > at.height) {
+    double k = at.height / (dt + db);
+    dt *= k;
+    db *= k;
+  }
+  const double sx[3] = {0, l, w - r}, sw[3] = {l, w - l - r, r};
+  const double sy[3] = {0, t, h - b}, sh[3] = {t, h - t - b, b};
+  // Patch edges on whole pixels, so that neighbours meet without a seam.
+  const double x[4] = {std::round(at.x), std::round(at.x + dl), std::round(at.x + at.width - dr),
+                       std::round(at.x + at.width)};
+  const double y[4] = {std::round(at.y), std::round(at.y + dt), std::round(at.y + at.height - db),
+                       std::round(at.y + at.height)};
+  const double dx[3] = {x[0], x[1], x[2]}, dw[3] = {x[1] - x[0], x[2] - x[1], x[3] - x[2]};
+  const double dy[3] = {y[0], y[1], y[2]}, dh[3] = {y[1] - y[0], y[2] - y[1], y[3] - y[2]};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      PaintPatch(cr, picture, sx[col], sy[row], sw[col], sh[row],
+                 {dx[col], dy[row], dw[col], dh[row]}, alpha);
 }
 
 // A render texture shows its video frame's picture, or its clear colour; a clip without
 // readable pictures shows as a placeholder tone.
-void PaintTexture(cairo_t* cr, const TextureWidget& widget, const PixelRect& at,
+void PaintTexture(cairo_t* cr, const TextureWidget& widget, const PixelRect& at, const Color& tint,
                   cairo_surface_t* videoFrame) {
+  Color shade = Times(widget.color, tint);
   if (videoFrame != nullptr) {
-    PaintPicture(cr, videoFrame, widget.color, 1, at);
+    int w = cairo_image_surface_get_width(videoFrame),
+        h = cairo_image_surface_get_height(videoFrame);
+    cairo_push_group(cr);
+    PaintPatch(cr, videoFrame, 0, 0, w, h, at, 1);
+    if (shade.r < 1 || shade.g < 1 || shade.b < 1) {
+      cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+      cairo_rectangle(cr, at.x, at.y, at.width, at.height);
+      cairo_set_source_rgb(cr, shade.r, shade.g, shade.b);
+      cairo_fill(cr);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, shade.a);
     return;
   }
   Color color{0.1f, 0.1f, 0.1f, 1};
@@ -162,45 +258,204 @@ void PaintTexture(cairo_t* cr, const TextureWidget& widget, const PixelRect& at,
     color = render->shownClip().empty() ? render->clearColor() : Color{0.2f, 0.2f, 0.35f, 1};
   }
   cairo_rectangle(cr, at.x, at.y, at.width, at.height);
-  cairo_set_source_rgba(cr, color.r * widget.color.r, color.g * widget.color.g,
-                        color.b * widget.color.b, color.a * widget.color.a);
+  SetColor(cr, Times(color, shade));
+  cairo_fill(cr);
+}
+
+void PaintSlider(cairo_t* cr, const ProgressSlider& slider, const PixelRect& at,
+                 const Color& tint) {
+  Color color = Times(slider.color, tint);
+  RoundedRectPath(cr, at, at.height / 2);
+  cairo_set_source_rgba(cr, 0.1, 0.05, 0.25, 0.55 * color.a);
+  cairo_fill(cr);
+  if (slider.value() <= 0) return;
+  double inset = std::min(at.height * 0.15, 6.0);
+  PixelRect fill{at.x + inset, at.y + inset, (at.width - 2 * inset) * slider.value(),
+                 at.height - 2 * inset};
+  RoundedRectPath(cr, fill, fill.height / 2);
+  SetColor(cr, color);
   cairo_fill(cr);
 }
 
 }  // namespace
 
+void ScenePainter::PaintLabel(cairo_t* cr, const Label& label, const Rect& units,
+                              const WidgetLook& look, const ScreenFrame& frame) {
+  Color color = Times(label.color, look.tint);
+  if (label.text.empty() || color.a <= 0) return;
+  PixelRect at = ToPixels(frame, units);
+  if (at.width <= 1 || at.height <= 1) return;
+  const double pixelsPerUnit = frame.scale * look.scale;
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font =
+      pango_font_description_from_string(label.bold ? "Sans Bold" : "Sans");
+  pango_layout_set_text(layout, label.text.c_str(), -1);
+  if (label.wrap) {
+    pango_layout_set_width(layout, static_cast<int>(at.width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  }
+  pango_layout_set_alignment(layout, label.alignment == TextAlignment::Left ? PANGO_ALIGN_LEFT
+                                     : label.alignment == TextAlignment::Right
+                                         ? PANGO_ALIGN_RIGHT
+                                         : PANGO_ALIGN_CENTER);
+  // Shrinks from the starting size until words stay whole, and, when asked, the text fits.
+  double size = label.StartFontSize() * pixelsPerUnit;
+  PangoRectangle ink{}, logical{};
+  for (int attempt = 0;; ++attempt) {
+    pango_font_description_set_absolute_size(font, std::max(size, 1.0) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    bool fits = true;
+    if (label.wrap)
+      fits = logical.width <= at.width + 0.5 && BreaksOnlyBetweenWords(layout, label.text);
+    if (fits && label.shrinkToFit)
+      fits = logical.width <= at.width + 0.5 && logical.height <= at.height + 0.5;
+    if (fits || size <= 2 || attempt >= 24) break;
+    size *= 0.9;
+  }
+  pango_font_description_free(font);
+
+  double x = at.x;
+  if (!label.wrap) {
+    // An unwrapped layout has no width to align in: place it.
+    if (label.alignment == TextAlignment::Center) x += (at.width - logical.width) / 2;
+    if (label.alignment == TextAlignment::Right) x += at.width - logical.width;
+    x -= logical.x;
+  }
+  double y = at.y;
+  if (label.verticalAlignment == TextVerticalAlignment::Middle)
+    y += (at.height - logical.height) / 2;
+  if (label.verticalAlignment == TextVerticalAlignment::Bottom) y += at.height - logical.height;
+
+  Color shadow = Times(label.shadowColor, look.tint);
+  shadow.a *= color.a;
+  if (shadow.a > 0) {
+    cairo_move_to(cr, x + label.shadowOffset.x * pixelsPerUnit,
+                  y - label.shadowOffset.y * pixelsPerUnit);
+    SetColor(cr, shadow);
+    pango_cairo_show_layout(cr, layout);
+  }
+  Color outline = Times(label.outlineColor, look.tint);
+  outline.a *= color.a;
+  if (outline.a > 0 && label.outlineWidth > 0) {
+    cairo_move_to(cr, x, y);
+    pango_cairo_layout_path(cr, layout);
+    SetColor(cr, outline);
+    cairo_set_line_width(cr, 2 * label.outlineWidth * pixelsPerUnit);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
+  cairo_move_to(cr, x, y);
+  SetColor(cr, color);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
+void ScenePainter::PaintImage(cairo_t* cr, const Image& image, const Rect& units,
+                              const WidgetLook& look, const ScreenFrame& frame) {
+  Color color = Times(image.color, look.tint);
+  if (color.a <= 0) return;
+  float fill = image.fillAmount();
+  if (fill <= 0) return;
+  PixelRect at = ToPixels(frame, units);
+  const double pixelsPerUnit = frame.scale * look.scale;
+  cairo_surface_t* picture = image.sprite ? Picture(image.sprite->path) : nullptr;
+  if (!picture && image.shape == ImageShape::None) return;
+  if (picture && image.preserveAspect) {
+    double w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    if (w > 0 && h > 0) {
+      double k = std::min(at.width / w, at.height / h);
+      at = {at.x + (at.width - w * k) / 2, at.y + (at.height - h * k) / 2, w * k, h * k};
+    }
+  }
+  if (at.width <= 0 || at.height <= 0) return;
+  cairo_save(cr);
+  if (fill < 1) {
+    if (image.fillMethod == FillMethod::Radial) {
+      double cx = at.x + at.width / 2, cy = at.y + at.height / 2;
+      double radius = std::hypot(at.width, at.height);
+      cairo_move_to(cr, cx, cy);
+      cairo_arc(cr, cx, cy, radius, -G_PI / 2, -G_PI / 2 + 2 * G_PI * fill);
+      cairo_close_path(cr);
+    } else {
+      cairo_rectangle(cr, at.x, at.y, at.width * fill, at.height);
+    }
+    cairo_clip(cr);
+  }
+  if (!picture) {
+    if (image.shape == ImageShape::RoundedRect) {
+      RoundedRectPath(cr, at, image.cornerRadius * pixelsPerUnit);
+    } else {
+      cairo_rectangle(cr, at.x, at.y, at.width, at.height);
+    }
+    Color bottom = Times(image.gradientColor, look.tint);
+    if (bottom.a > 0) {
+      cairo_pattern_t* gradient = cairo_pattern_create_linear(0, at.y, 0, at.y + at.height);
+      cairo_pattern_add_color_stop_rgba(gradient, 0, color.r, color.g, color.b, color.a);
+      cairo_pattern_add_color_stop_rgba(gradient, 1, bottom.r, bottom.g, bottom.b,
+                                        bottom.a * image.color.a);
+      cairo_set_source(cr, gradient);
+      cairo_fill(cr);
+      cairo_pattern_destroy(gradient);
+    } else {
+      SetColor(cr, color);
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    return;
+  }
+  auto draw = [&](double alpha) {
+    if (image.border.any()) {
+      PaintSliced(cr, picture, image.border, pixelsPerUnit, at, alpha);
+    } else {
+      PaintPatch(cr, picture, 0, 0, cairo_image_surface_get_width(picture),
+                 cairo_image_surface_get_height(picture), at, alpha);
+    }
+  };
+  if (color.r >= 1 && color.g >= 1 && color.b >= 1) {
+    draw(color.a);  // untinted: straight onto the screen
+  } else {
+    // Tinted: the picture multiplied by the tint where the picture is, then blended.
+    cairo_push_group(cr);
+    draw(1);
+    cairo_pattern_t* shape = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    cairo_set_source(cr, shape);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    cairo_set_source_rgb(cr, color.r, color.g, color.b);
+    cairo_mask(cr, shape);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, color.a);
+    cairo_pattern_destroy(shape);
+  }
+  cairo_restore(cr);
+}
+
 void ScenePainter::Paint(cairo_t* cr, Engine& engine, const ScreenFrame& frame) {
   cairo_save(cr);
-  cairo_set_source_rgb(cr, 0.12, 0.12, 0.16);
+  cairo_set_source_rgb(cr, 0.09, 0.07, 0.16);
   cairo_paint(cr);
   cairo_rectangle(cr, frame.left, frame.top, ScreenFrame::kWidth * frame.scale,
                   ScreenFrame::kHeight * frame.scale);
   cairo_clip(cr);
   cairo_set_source_rgb(cr, 0.2, 0.22, 0.3);
   cairo_paint(cr);
-  for (Widget* widget : DrawOrder(engine)) {
-    PixelRect at = ToPixels(frame, widget->ScreenRect());
+  for (const DrawnWidget& drawn : DrawList(engine)) {
+    Widget* widget = drawn.widget;
+    Rect units = drawn.look.Apply(widget->ScreenRect());
     if (auto* label = dynamic_cast<Label*>(widget)) {
-      PaintText(cr, label->text, label->color, label->size.y, at, frame);
+      PaintLabel(cr, *label, units, drawn.look, frame);
     } else if (auto* image = dynamic_cast<Image*>(widget)) {
-      if (image->color.a <= 0) continue;
-      cairo_surface_t* picture = image->sprite ? Picture(image->sprite->path) : nullptr;
-      if (picture) {
-        PaintPicture(cr, picture, image->color, image->fillAmount(), at);
-      } else {
-        cairo_rectangle(cr, at.x, at.y, at.width * image->fillAmount(), at.height);
-        SetColor(cr, image->color, image->color.a);
-        cairo_fill(cr);
-      }
+      PaintImage(cr, *image, units, drawn.look, frame);
+    } else if (auto* backdrop = dynamic_cast<ModalBackdrop*>(widget)) {
+      SetColor(cr, Times(backdrop->color, drawn.look.tint));
+      cairo_paint(cr);
     } else if (auto* slider = dynamic_cast<ProgressSlider*>(widget)) {
-      cairo_rectangle(cr, at.x, at.y, at.width, at.height);
-      cairo_set_source_rgba(cr, 0, 0, 0, 0.4 * slider->color.a);
-      cairo_fill(cr);
-      cairo_rectangle(cr, at.x, at.y, at.width * slider->value(), at.height);
-      SetColor(cr, slider->color, slider->color.a);
-      cairo_fill(cr);
+      PaintSlider(cr, *slider, ToPixels(frame, units), drawn.look.tint);
     } else if (auto* texture = dynamic_cast<TextureWidget*>(widget)) {
-      PaintTexture(cr, *texture, at, ShownVideoFrame(*texture));
+      PaintTexture(cr, *texture, ToPixels(frame, units), drawn.look.tint,
+                   ShownVideoFrame(*texture));
     }
   }
   PaintBanner(cr, engine, frame);
@@ -230,10 +485,13 @@ void ScenePainter::PaintBanner(cairo_t* cr, Engine& engine, const ScreenFrame& f
   PixelRect at = ToPixels(frame, Rect{0, 0, ScreenFrame::kWidth, kBannerHeight});
   Color color = ads->bannerColor();
   cairo_rectangle(cr, at.x, at.y, at.width, at.height);
-  cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+  SetColor(cr, color);
   cairo_fill(cr);
-  Color ink = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
-  PaintText(cr, "Ad", ink, kBannerHeight * 0.6f, at, frame);
+  Label text;
+  text.text = "Ad";
+  text.size = {ScreenFrame::kWidth, kBannerHeight};
+  text.color = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+  PaintLabel(cr, text, Rect{0, 0, ScreenFrame::kWidth, kBannerHeight}, WidgetLook{}, frame);
 }
 
 }  // namespace minihub

@@ -7,8 +7,10 @@
 //
 // The app lays its widgets out on a portrait screen of 1080 x 1920 units (x right, y up); the
 // frame scales that to the window, keeping its shape, centred. Widgets draw in DrawOrder: by
-// depth, equal depths in hierarchy order, and a shown banner of the simulated ad network on
-// top. Sprite pictures are read once per file.
+// modal layer (an open dialog's widgets above the rest), then depth, equal depths in hierarchy
+// order, and a shown banner of the simulated ad network on top. A pressed button's object draws
+// scaled and tinted, a disabled one greyed (DrawList says how). Sprite pictures are read once
+// per file. Everything drawn comes from the widget models: the painter keeps only the pictures.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/ui/widget.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -27,10 +30,11 @@ namespace minihub {
 class TextureWidget;
 
 class Engine;
-class Widget;
+class Image;
+class Label;
 
 struct ScreenFrame {
-  static constexpr float kWidth = 1080, kHeight = 1920;
+  static constexpr float kWidth = kScreenSize.x, kHeight = kScreenSize.y;
   double scale = 1, left = 0, top = 0;  // pixels per unit, and where the screen's corner is
 
   static ScreenFrame Fit(double widthPx, double heightPx);
@@ -38,7 +42,27 @@ struct ScreenFrame {
   Vector2 ToPixels(Vector2 units) const;
 };
 
-// The active, enabled widgets of every root (surviving objects first), in drawing order.
+// How a widget draws this frame: the pressed or disabled look of the buttons on its object and
+// its ancestors, as a scale and offset of its rectangle (in screen units) and a tint.
+struct WidgetLook {
+  float scale = 1;
+  Vector2 offset;
+  Color tint{1, 1, 1, 1};
+  Rect Apply(const Rect& r) const {
+    return {scale * r.x + offset.x, scale * r.y + offset.y, scale * r.width, scale * r.height};
+  }
+};
+
+struct DrawnWidget {
+  Widget* widget = nullptr;
+  int layer = 0;  // its modal layer (see WidgetLayer)
+  WidgetLook look;
+};
+
+// The active, enabled widgets of every root (surviving objects first), in drawing order, each
+// with its layer and look.
+std::vector<DrawnWidget> DrawList(Engine& engine);
+// The same widgets alone.
 std::vector<Widget*> DrawOrder(Engine& engine);
 
 class ScenePainter {
@@ -52,6 +76,10 @@ class ScenePainter {
 
  private:
   cairo_surface_t* Picture(const std::string& contentPath);
+  void PaintLabel(cairo_t* cr, const Label& label, const Rect& units, const WidgetLook& look,
+                  const ScreenFrame& frame);
+  void PaintImage(cairo_t* cr, const Image& image, const Rect& units, const WidgetLook& look,
+                  const ScreenFrame& frame);
   // The picture of the video frame a texture widget's render texture shows (".y4m" clips);
   // null when it shows none or it cannot be read.
   cairo_surface_t* ShownVideoFrame(const TextureWidget& widget);

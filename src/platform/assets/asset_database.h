@@ -121,6 +121,10 @@ std::shared_ptr<const T> AssetDatabase::RequireData(std::string_view path) {
     loading_.emplace_back(path);
     try {
       FieldsOf<T>().Read(*record, json.root(), context);
+      // A record that needs more than well-formed fields (a table that must not be empty)
+      // checks itself and fails through the context, so the error names the file.
+      if constexpr (requires(const T& r, FieldContext& c) { r.CheckLoaded(c); })
+        record->CheckLoaded(context);
     } catch (...) {
       loading_.pop_back();
       throw;

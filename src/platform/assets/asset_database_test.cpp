@@ -171,8 +171,8 @@ TEST_F(AssetTest, SpritesAndVideosReadTheirHeaders) {
   SpriteRef icon = assets().LoadSprite("sprites/item_icon.png");
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->name, "item_icon");
-  EXPECT_EQ(icon->width, 64);
-  EXPECT_EQ(icon->height, 64);
+  EXPECT_EQ(icon->width, 256);
+  EXPECT_EQ(icon->height, 256);
 
   VideoClipRef preview = assets().LoadVideoClip("videos/preview.y4m");
   ASSERT_TRUE(preview);

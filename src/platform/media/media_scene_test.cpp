@@ -69,7 +69,7 @@ TEST_F(MediaSceneTest, SceneFilesSetUpMediaComponents) {
 
   auto* coin = Get<SpriteRenderer>("Coin");
   ASSERT_NE(coin, nullptr);
-  EXPECT_EQ(coin->sprite->width, 32);
+  EXPECT_EQ(coin->sprite->width, 128);
   EXPECT_EQ(coin->sortingOrder, 2);
   EXPECT_EQ(coin->color.g, 128 / 255.0f);
 

@@ -10,6 +10,10 @@
 // A handler that throws is logged and the rest run. A button whose collider is off makes its
 // whole object untappable.
 //
+// Its look, for a renderer: while a finger is down on it the button's object and children draw
+// scaled by `pressedScale` about the button's centre and multiplied by `pressedTint`; while its
+// collider is off they draw multiplied by `disabledTint` (greyed).
+//
 // In a scene file the click list names operations registered with MINIHUB_CLICKABLE:
 //   "clickList": [{"target": "Canvas/Item", "component": "LockItemSimple",
 //                  "method": "ShowLockDialog"}]
@@ -30,6 +34,12 @@ class Button : public Widget {
 
   std::vector<Delegate<void()>> clickList;
   SpriteRef normalSprite;
+  float pressedScale = 0.93f;
+  Color pressedTint{0.85f, 0.85f, 0.85f, 1};
+  Color disabledTint{0.55f, 0.55f, 0.6f, 0.8f};
+
+  // Whether a finger is down on the button now.
+  bool pressed() const { return pressed_; }
 
   // Sets normalSprite and shows it on the Image of the button's object, when there is one.
   void SetNormalSprite(SpriteRef sprite);
@@ -37,12 +47,20 @@ class Button : public Widget {
   void RunClickList();
 
   void OnClick() override;
+  void OnPress(bool down) override { pressed_ = down; }
+  void OnDisabled() override { pressed_ = false; }
 
   static void DescribeFields(FieldTable<Button>& t) {
     t.Inherit<Widget>()
         .Field("normalSprite", &Button::normalSprite)
-        .Field("clickList", &Button::clickList);
+        .Field("clickList", &Button::clickList)
+        .Field("pressedScale", &Button::pressedScale)
+        .Field("pressedTint", &Button::pressedTint)
+        .Field("disabledTint", &Button::disabledTint);
   }
+
+ private:
+  bool pressed_ = false;
 };
 
 }  // namespace minihub

@@ -6,24 +6,43 @@
 #include "platform/engine/text.h"
 #include "platform/session/session_commands.h"
 #include "platform/ui/button.h"
+#include "platform/ui/modal_backdrop.h"
 #include "platform/ui/widget.h"
 
 namespace minihub {
 
 namespace {
 
+// The topmost widget found so far and its modal layer (see ModalBackdrop).
+struct Top {
+  Widget* widget = nullptr;
+  int layer = 0;
+};
+
 // Keeps the topmost widget that holds point, walking the hierarchy in drawing order (roots in
-// order, depth first) with each object's world position passed down instead of recomputed.
-void FindTop(const SceneObject& object, Vector3 parentAt, Vector2 point, Widget*& top) {
+// order, depth first) with each object's world position and modal layer passed down instead of
+// recomputed.
+void FindTop(const SceneObject& object, Vector3 parentAt, int parentLayer, Vector2 point,
+             Top& top) {
   if (!object.activeInHierarchy()) return;
   Vector3 at = parentAt + object.transform().localPosition;
+  int layer = ModalLayer(object, parentLayer);
   for (const auto& component : object.components()) {
     auto* widget = dynamic_cast<Widget*>(component.get());
     if (widget == nullptr || !widget->isActiveAndEnabled() || !widget->colliderEnabled) continue;
-    if (top != nullptr && widget->depth < top->depth) continue;
-    if (widget->RectAt(at).Contains(point)) top = widget;
+    int own = WidgetLayer(*widget, layer);
+    if (top.widget != nullptr &&
+        (own < top.layer || (own == top.layer && widget->depth < top.widget->depth)))
+      continue;
+    if (widget->RectAt(at).Contains(point)) top = {widget, own};
   }
-  for (const SceneObject* child : object.children()) FindTop(*child, at, point, top);
+  for (const SceneObject* child : object.children()) FindTop(*child, at, layer, point, top);
+}
+
+// A touch that lands on a backdrop reaches nothing: it is outside the open dialog.
+SceneObject* TouchTarget(Widget* hit) {
+  if (hit == nullptr || dynamic_cast<ModalBackdrop*>(hit) != nullptr) return nullptr;
+  return &hit->object();
 }
 
 bool Tappable(const SceneObject& object) {
@@ -62,10 +81,10 @@ Input& Input::Of(Engine& engine) {
 }
 
 Widget* Input::WidgetAt(Vector2 point) const {
-  Widget* top = nullptr;
+  Top top;
   for (const SceneObject* root : Engine::Current().scenes().AllRoots())
-    FindTop(*root, Vector3{}, point, top);
-  return top;
+    FindTop(*root, Vector3{}, 0, point, top);
+  return top.widget;
 }
 
 SceneObject* Input::ObjectAt(Vector2 point) const {
@@ -91,7 +110,7 @@ void Input::Tap(SceneObject& object) {
 
 void Input::TapAt(Vector2 point) {
   Engine::Current().Post([this, point] {
-    if (SceneObject* hit = ObjectAt(point)) DeliverTap(*hit);
+    if (SceneObject* hit = TouchTarget(WidgetAt(point))) DeliverTap(*hit);
   });
 }
 
@@ -107,8 +126,8 @@ int32_t Input::Press(SceneObject& object) {
 int32_t Input::PressAt(Vector2 point) {
   int32_t id = nextFinger_++;
   Engine::Current().Post([this, id, point] {
-    SceneObject* hit = ObjectAt(point);
-    FingerDown(id, hit, hit != nullptr);
+    Widget* widget = WidgetAt(point);
+    FingerDown(id, TouchTarget(widget), widget != nullptr);
   });
   return id;
 }
@@ -173,9 +192,10 @@ MINIHUB_SESSION_COMMAND(tap, "tap <object path> | tap <x> <y>",
   Input& input = Input::Of(engine);
   if (args.size() == 2) {
     Vector2 point = PointArgs(args);
-    SceneObject* hit = input.ObjectAt(point);
-    Transcript::Print("tap " + args[0] + " " + args[1] + ": " +
-                      (hit != nullptr ? hit->Path() : std::string("nothing")));
+    Widget* hit = input.WidgetAt(point);
+    std::string what = hit == nullptr ? std::string("nothing") : hit->object().Path();
+    if (hit != nullptr && TouchTarget(hit) == nullptr) what += "'s backdrop (nothing)";
+    Transcript::Print("tap " + args[0] + " " + args[1] + ": " + what);
     input.TapAt(point);
   } else {
     SceneObject& object = ObjectArg(engine, args[0]);

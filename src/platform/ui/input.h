@@ -12,7 +12,8 @@
 // and runs OnClick on each of its active, enabled components in order (a Button's OnClick runs
 // its click list); an object whose Button has its collider off is not tappable. A point hits
 // the widget with the highest depth among the active ones with a collider that hold it; of equal
-// depths the one later in hierarchy order (drawn on top) wins. Points are in screen units.
+// depths the one later in hierarchy order (drawn on top) wins, and an open modal dialog's widgets
+// are above all others (a touch on its backdrop reaches nothing). Points are in screen units.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input.h"
+#include "platform/ui/modal_backdrop.h"
 
 namespace minihub {
 namespace {
@@ -244,6 +245,69 @@ TEST_F(InputTest, SessionCommandsTapPressAndRelease) {
   for (const Bad& b : bad)
     EXPECT_THROW(SessionCommands::Instance().Find(b.name)->run(engine(), b.args), SessionError)
         << b.name;
+}
+
+}  // namespace
+}  // namespace minihub
+
+namespace minihub {
+namespace {
+
+// Behind an open dialog an item with a higher depth than the dialog's own widgets: the
+// backdrop still covers it, taps and presses there reach nothing, and the dialog's widgets
+// take theirs. Closed again, the item is tappable.
+TEST_F(InputTest, AnOpenModalDialogTakesEveryTouchOutsideItsWidgets) {
+  BuildScene([](Scene& scene) {
+    Place(scene, "Item", 200, 200, 9);
+    SceneObject& dialog = scene.CreateObject("Dialog");
+    dialog.AddComponent<ModalBackdrop>();
+    dialog.AddComponent<Clicks>([](Clicks& c) { c.tag = "Dialog"; });
+    Place(scene, "Ok", 600, 600, 0, &dialog);
+    SceneObject& nested = scene.CreateObject("Confirm", &dialog);
+    nested.SetActive(false);
+    nested.AddComponent<ModalBackdrop>();
+    Place(scene, "Yes", 200, 200, -3, &nested);
+  });
+  input().TapAt({200, 200});
+  int finger = input().PressAt({210, 210});
+  input().TapAt({600, 600});
+  Frames(1);
+  EXPECT_THAT(calls, ElementsAre("Ok.OnClick")) << "the backdrop's own object gets nothing";
+  EXPECT_TRUE(input().IsPointerOverUI()) << "a finger on the backdrop is on the UI";
+  input().Release(finger);
+
+  calls.clear();
+  Object("Dialog/Confirm").SetActive(true);
+  input().TapAt({200, 200});
+  input().TapAt({600, 600});
+  Frames(1);
+  EXPECT_THAT(calls, ElementsAre("Yes.OnClick")) << "a dialog opened from a dialog is above it";
+
+  calls.clear();
+  Object("Dialog").SetActive(false);
+  input().TapAt({200, 200});
+  Frames(1);
+  EXPECT_THAT(calls, ElementsAre("Item.OnClick"));
+}
+
+TEST_F(InputTest, AButtonIsPressedWhileAFingerIsDownOnIt) {
+  BuildScene([](Scene& scene) {
+    SceneObject& o = Place(scene, "B", 100, 100, 0);
+    o.AddComponent<Button>([](Button& b) { b.size = {100, 100}; });
+  });
+  auto* button = Object("B").GetComponent<Button>();
+  int finger = input().PressAt({100, 100});
+  Frames(1);
+  EXPECT_TRUE(button->pressed());
+  input().Release(finger);
+  Frames(1);
+  EXPECT_FALSE(button->pressed());
+  finger = input().Press(Object("B"));
+  Frames(1);
+  Object("B").SetActive(false);
+  EXPECT_FALSE(button->pressed()) << "a button that goes away is not left pressed";
+  input().Release(finger);
+  Frames(1);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // A widget is a rectangle of `size` whose `pivot` (0..1 on each axis, 0.5 = centre) sits at its
 // object's WorldPosition, in screen units (x to the right, y up). `depth` is the drawing order:
 // higher is drawn later, on top; equal depths draw in hierarchy order. Only widgets with an
-// enabled collider receive touches, and they cover the ones below them (see Input). The headless
+// enabled collider receive touches, and they cover the ones below them (see Input). An active
+// ModalBackdrop lifts its object's widgets above all others (see modal_backdrop.h). The headless
 // build draws nothing: renderers and tests read this state.
 #pragma once
 
@@ -35,6 +36,9 @@ inline float Clamp01(float v) {
   return v < 1 ? v : 1;
 }
 
+// The app lays its widgets out on a portrait screen of this many units.
+inline constexpr Vector2 kScreenSize{1080, 1920};
+
 class Widget : public Component {
  public:
   Vector2 size{100, 100};
@@ -48,7 +52,7 @@ class Widget : public Component {
 
   Rect ScreenRect() const;
   // The rectangle with the pivot at `at` (the object's world position, when known already).
-  Rect RectAt(Vector3 at) const {
+  virtual Rect RectAt(Vector3 at) const {
     return {at.x - pivot.x * size.x, at.y - pivot.y * size.y, size.x, size.y};
   }
   // Whether a touch at point lands on this widget: active and enabled, collider on, inside.

@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/ref.h"
 #include "platform/web/asset_url.h"
+#include "platform/web/back_button.h"
 #include "platform/web/headless_web_view.h"
 
 namespace minihub {
@@ -48,11 +49,13 @@ std::string WebView::AssetUrl(std::string_view path) const {
 
 void WebView::OnCreated() {
   alpha_ = Clamp01(alpha_);
+  SetMargins(margins_);
   WebViewPlatform* platform = engine().services().Get<WebViewPlatform>();
   backend_ = platform
                  ? platform->Create(engine().contentDir(), MakeReports())
                  : std::make_unique<HeadlessWebViewBackend>(engine().contentDir(), MakeReports());
   PushLook();
+  BackButton::Of(engine()).AddWebView(*this);
   // A page asked for while the scene was being built loads now.
   if (!url_.empty()) backend_->Load(url_);
 }
@@ -72,12 +75,15 @@ WebViewBackend::Reports WebView::MakeReports() {
     engine->Post([self, url = std::move(url)] {
       if (!self) return;
       self->url_ = url;
+      self->status_ = 0;
       self->OnPageStarted.Raise(*self.get(), url);
     });
   };
   reports.pageFinished = [engine, self](int status, std::string url) {
     engine->Post([self, status, url = std::move(url)] {
-      if (self) self->OnPageFinished.Raise(*self.get(), status, url);
+      if (!self) return;
+      self->status_ = status;
+      self->OnPageFinished.Raise(*self.get(), status, url);
     });
   };
   return reports;
@@ -89,6 +95,7 @@ void WebView::Load(const std::string& url) {
     return;
   }
   url_ = url;
+  status_ = 0;
   if (backend_) backend_->Load(url);
 }
 
@@ -152,6 +159,7 @@ WebViewLook WebView::look() const {
   look.background = background_;
   look.opacity = alpha_;
   look.visible = shown_ || transition_.active;
+  look.margins = margins_;
   if (transition_.active) {
     float progress = transition_.duration > 0 ? transition_.elapsed / transition_.duration : 1;
     float present = transition_.showing ? progress : 1 - progress;  // 1 = fully in place
@@ -173,6 +181,15 @@ void WebView::SetAlpha(float alpha) {
 
 void WebView::SetBackgroundColor(Color color) {
   background_ = color;
+  PushLook();
+}
+
+void WebView::SetMargins(WebViewMargins margins) {
+  margins_ = {Clamp01(margins.left), Clamp01(margins.top), Clamp01(margins.right),
+              Clamp01(margins.bottom)};
+  // Opposite sides together leave at least nothing, never less.
+  if (margins_.left + margins_.right > 1) margins_.right = 1 - margins_.left;
+  if (margins_.top + margins_.bottom > 1) margins_.bottom = 1 - margins_.top;
   PushLook();
 }
 

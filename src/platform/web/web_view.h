@@ -39,6 +39,9 @@ class WebView : public Component {
   void Reload();
   // The address of the page last started (or asked for); empty before the first load.
   const std::string& url() const { return url_; }
+  // The status of the last finished page (200, or 404 for a missing file); 0 while none has
+  // finished since the last load began.
+  int status() const { return status_; }
 
   // Shows or hides the view: with a fade, a slide from (or to) an edge, over `duration` seconds
   // of real time, or at once when neither is asked for. `completed` runs on a later frame when
@@ -53,6 +56,8 @@ class WebView : public Component {
   void SetAlpha(float alpha);  // limited to 0..1
   Color backgroundColor() const { return background_; }
   void SetBackgroundColor(Color color);
+  const WebViewMargins& margins() const { return margins_; }
+  void SetMargins(WebViewMargins margins);  // each limited to 0..1
   bool backButtonEnabled() const { return backButtonEnabled_; }
   void SetBackButtonEnabled(bool enabled);
   // The platform's back button: goes back a page when handling is on and the view is shown.
@@ -74,7 +79,8 @@ class WebView : public Component {
     t.Field("visible", &WebView::shown_)
         .Field("alpha", &WebView::alpha_)
         .Field("backgroundColor", &WebView::background_)
-        .Field("backButtonEnabled", &WebView::backButtonEnabled_);
+        .Field("backButtonEnabled", &WebView::backButtonEnabled_)
+        .Field("margins", &WebView::margins_);
   }
 
  private:
@@ -95,9 +101,11 @@ class WebView : public Component {
 
   std::unique_ptr<WebViewBackend> backend_;
   std::string url_;
+  int status_ = 0;
   bool shown_ = false;
   float alpha_ = 1;
   Color background_{1, 1, 1, 1};
+  WebViewMargins margins_;
   bool backButtonEnabled_ = true;
   Transition transition_;
 };

@@ -31,12 +31,27 @@ struct EnumNames<WebViewEdge> {
                                                                    {WebViewEdge::Right, "Right"}};
 };
 
+// Room the view leaves free on each side, as fractions of the screen (0 to 1), so that a bar
+// of the scene stays in sight beside it.
+struct WebViewMargins {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const WebViewMargins&, const WebViewMargins&) = default;
+
+  static void DescribeFields(FieldTable<WebViewMargins>& t) {
+    t.Field("left", &WebViewMargins::left)
+        .Field("top", &WebViewMargins::top)
+        .Field("right", &WebViewMargins::right)
+        .Field("bottom", &WebViewMargins::bottom);
+  }
+};
+
 // How the view looks in one frame.
 struct WebViewLook {
   bool visible = false;
   float opacity = 1;  // alpha times the fade of a running transition
   Vector2 offset;     // slide of a running transition, in view sizes (x right, y up)
   Color background{1, 1, 1, 1};
+  WebViewMargins margins;
   friend bool operator==(const WebViewLook&, const WebViewLook&) = default;
 };
 

@@ -180,6 +180,22 @@ TEST_F(WebViewTest, ReloadAndBackButton) {
   EXPECT_EQ(web.url(), first);
 }
 
+TEST_F(WebViewTest, MarginsAreFractionsOfTheScreenThatLeaveTheViewSomeRoom) {
+  WebView& web = MakeView();
+  struct Case {
+    WebViewMargins asked, kept;
+  } cases[] = {
+      {{0, 0.1f, 0, 0}, {0, 0.1f, 0, 0}},
+      {{-1, 2, 0.25f, 0}, {0, 1, 0.25f, 0}},
+      {{0.75f, 0.625f, 0.5f, 0.5f}, {0.75f, 0.625f, 0.25f, 0.375f}},
+  };
+  for (const Case& c : cases) {
+    web.SetMargins(c.asked);
+    EXPECT_EQ(web.margins(), c.kept);
+    EXPECT_EQ(headless().look().margins, c.kept);
+  }
+}
+
 TEST_F(WebViewTest, ShowAndHideWithoutTransitionAreImmediate) {
   WebView& web = MakeView();
   Frames(1);
@@ -187,7 +203,7 @@ TEST_F(WebViewTest, ShowAndHideWithoutTransitionAreImmediate) {
   int completions = 0;
   EXPECT_TRUE(web.Show(false, WebViewEdge::None, 0.4f, [&] { ++completions; }));
   EXPECT_TRUE(web.isShowing());
-  EXPECT_EQ(headless().look(), (WebViewLook{true, 1, {0, 0}, {1, 1, 1, 1}}));
+  EXPECT_EQ(headless().look(), (WebViewLook{true, 1, {0, 0}, {1, 1, 1, 1}, {}}));
   EXPECT_EQ(completions, 0) << "the completion never runs inside the call";
   EXPECT_FALSE(web.Show(false, WebViewEdge::None, 0.4f, [&] { ++completions; }));
   Frames(1);
@@ -223,7 +239,7 @@ TEST_F(WebViewTest, FadeAndEdgeTransitionsRunOnRealTime) {
   Frames(50, 1.0 / 60);
   EXPECT_EQ(hidden, 1);
   EXPECT_FALSE(web.inTransition());
-  EXPECT_EQ(headless().look(), (WebViewLook{false, 0.8f, {0, 0}, {1, 1, 1, 1}}));
+  EXPECT_EQ(headless().look(), (WebViewLook{false, 0.8f, {0, 0}, {1, 1, 1, 1}, {}}));
 }
 
 TEST_F(WebViewTest, AlphaAndBackgroundReachTheBackend) {

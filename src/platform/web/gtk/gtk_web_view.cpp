@@ -53,11 +53,13 @@ class GtkWebViewBackend : public WebViewBackend {
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessEnded), this);
+    tick_ = gtk_widget_add_tick_callback(view_, OnTick, this, nullptr);
     if (overlay) gtk_overlay_add_overlay(overlay, view_);
   }
 
   ~GtkWebViewBackend() override {
     g_signal_handlers_disconnect_by_data(view_, this);
+    gtk_widget_remove_tick_callback(view_, tick_);
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_));
     // The window may have gone first, and taken the view out of its overlay.
     GtkWidget* parent = gtk_widget_get_parent(view_);
@@ -78,23 +80,48 @@ class GtkWebViewBackend : public WebViewBackend {
   }
 
   void SetLook(const WebViewLook& look) override {
+    look_ = look;
     gtk_widget_set_visible(view_, look.visible);
     gtk_widget_set_opacity(view_, look.opacity);
     GdkRGBA background{look.background.r, look.background.g, look.background.b, look.background.a};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view_), &background);
-    // Margins cannot be negative: the view gives up room on the side it slides away from.
-    int width = gtk_widget_get_width(view_) + gtk_widget_get_margin_start(view_) +
-                gtk_widget_get_margin_end(view_);
-    int height = gtk_widget_get_height(view_) + gtk_widget_get_margin_top(view_) +
-                 gtk_widget_get_margin_bottom(view_);
-    auto pixels = [](float fraction, int size) { return static_cast<int>(fraction * size); };
-    gtk_widget_set_margin_start(view_, look.offset.x > 0 ? pixels(look.offset.x, width) : 0);
-    gtk_widget_set_margin_end(view_, look.offset.x < 0 ? pixels(-look.offset.x, width) : 0);
-    gtk_widget_set_margin_bottom(view_, look.offset.y > 0 ? pixels(look.offset.y, height) : 0);
-    gtk_widget_set_margin_top(view_, look.offset.y < 0 ? pixels(-look.offset.y, height) : 0);
+    PlaceView();
   }
 
  private:
+  // The margins are fractions of the room the overlay gives the view, which is known only once
+  // the window is laid out (and changes when it is resized): they are placed again each frame
+  // the room has changed.
+  static gboolean OnTick(GtkWidget*, GdkFrameClock*, gpointer data) {
+    static_cast<GtkWebViewBackend*>(data)->PlaceView();
+    return G_SOURCE_CONTINUE;
+  }
+
+  void PlaceView() {
+    GtkWidget* parent = gtk_widget_get_parent(view_);
+    int width = parent ? gtk_widget_get_width(parent) : 0;
+    int height = parent ? gtk_widget_get_height(parent) : 0;
+    if (width == placedWidth_ && height == placedHeight_ && look_ == placedLook_) return;
+    placedWidth_ = width;
+    placedHeight_ = height;
+    placedLook_ = look_;
+    auto pixels = [](float fraction, int size) { return static_cast<int>(fraction * size); };
+    const WebViewMargins& m = look_.margins;
+    int left = pixels(m.left, width), right = pixels(m.right, width);
+    int top = pixels(m.top, height), bottom = pixels(m.bottom, height);
+    // Margins cannot be negative: the view gives up room on the side it slides away from.
+    int viewWidth = width - left - right, viewHeight = height - top - bottom;
+    const Vector2& offset = look_.offset;
+    if (offset.x > 0) left += pixels(offset.x, viewWidth);
+    if (offset.x < 0) right += pixels(-offset.x, viewWidth);
+    if (offset.y > 0) bottom += pixels(offset.y, viewHeight);
+    if (offset.y < 0) top += pixels(-offset.y, viewHeight);
+    gtk_widget_set_margin_start(view_, left);
+    gtk_widget_set_margin_end(view_, right);
+    gtk_widget_set_margin_top(view_, top);
+    gtk_widget_set_margin_bottom(view_, bottom);
+  }
+
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<GtkWebViewBackend*>(data);
     const char* uri = webkit_web_view_get_uri(view);
@@ -168,6 +195,10 @@ class GtkWebViewBackend : public WebViewBackend {
   GtkWidget* view_ = nullptr;
   bool failed_ = false;
   bool loading_ = false;
+  guint tick_ = 0;
+  WebViewLook look_;
+  WebViewLook placedLook_;
+  int placedWidth_ = -1, placedHeight_ = -1;
 };
 
 }  // namespace

@@ -1,0 +1,183 @@
+// The small kit every mini-game page shares: a canvas that fills the phone's screen at the
+// device's pixel ratio, pointer input (mouse and touch alike), the score bar, the end-of-round
+// card with its "Play again" button, the best score kept in the page's storage, and the demo
+// mode (?demo=1) in which a game plays itself, used to record the menu's previews.
+"use strict";
+
+const Kit = (() => {
+  const palette = {
+    skyTop: "#2a1f6b", skyBottom: "#6a3fb5", panel: "#ffffff", ink: "#2b2350",
+    gold: "#ffc83d", goldDark: "#e09a12", pink: "#ff5c8a", teal: "#2ec4b6",
+    blue: "#3d8bff", green: "#5ccf4f", orange: "#ff9633", purple: "#a25cff",
+    shadow: "rgba(20, 10, 50, 0.35)",
+  };
+
+  const params = new URLSearchParams(location.search);
+  const demo = params.get("demo") === "1";
+
+  function config(defaults) {
+    const given = window.GAME_CONFIG || {};
+    const out = {};
+    for (const key of Object.keys(defaults)) {
+      const value = given[key];
+      out[key] = typeof value === typeof defaults[key] ? value : defaults[key];
+    }
+    return out;
+  }
+
+  // Storage can be refused on file: pages; the game then simply forgets its best score.
+  function loadBest(key) {
+    try {
+      return Number(localStorage.getItem("best_" + key)) || 0;
+    } catch (e) {
+      return 0;
+    }
+  }
+  function saveBest(key, value) {
+    try {
+      localStorage.setItem("best_" + key, String(value));
+    } catch (e) {
+      /* not kept */
+    }
+  }
+
+  function roundRect(ctx, x, y, w, h, r) {
+    r = Math.min(r, w / 2, h / 2);
+    ctx.beginPath();
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  function text(ctx, str, x, y, size, color, align = "center", weight = "bold") {
+    ctx.font = `${weight} ${size}px "Trebuchet MS", "DejaVu Sans", sans-serif`;
+    ctx.textAlign = align;
+    ctx.textBaseline = "middle";
+    ctx.fillStyle = palette.shadow;
+    ctx.fillText(str, x, y + Math.max(1, size * 0.06));
+    ctx.fillStyle = color;
+    ctx.fillText(str, x, y);
+  }
+
+  function sky(ctx, w, h) {
+    const g = ctx.createLinearGradient(0, 0, 0, h);
+    g.addColorStop(0, palette.skyTop);
+    g.addColorStop(1, palette.skyBottom);
+    ctx.fillStyle = g;
+    ctx.fillRect(0, 0, w, h);
+  }
+
+  // The top bar: title on the left, then up to two "label value" pills on the right.
+  function hud(ctx, w, title, pills) {
+    ctx.fillStyle = "rgba(255,255,255,0.12)";
+    ctx.fillRect(0, 0, w, 56);
+    text(ctx, title, 16, 28, 20, "#ffffff", "left");
+    let x = w - 12;
+    for (let i = pills.length - 1; i >= 0; i--) {
+      const [label, value] = pills[i];
+      const str = `${label} ${value}`;
+      ctx.font = 'bold 16px "Trebuchet MS", "DejaVu Sans", sans-serif';
+      const pw = ctx.measureText(str).width + 24;
+      x -= pw;
+      roundRect(ctx, x, 12, pw, 32, 16);
+      ctx.fillStyle = "rgba(0,0,0,0.25)";
+      ctx.fill();
+      text(ctx, str, x + pw / 2, 28, 16, palette.gold);
+      x -= 8;
+    }
+  }
+
+  function button(ctx, rect, label, color = palette.green) {
+    const { x, y, w, h } = rect;
+    roundRect(ctx, x, y + 4, w, h, h / 2);
+    ctx.fillStyle = "rgba(0,0,0,0.25)";
+    ctx.fill();
+    roundRect(ctx, x, y, w, h, h / 2);
+    ctx.fillStyle = color;
+    ctx.fill();
+    roundRect(ctx, x + 6, y + 4, w - 12, h / 2 - 4, h / 4);
+    ctx.fillStyle = "rgba(255,255,255,0.25)";
+    ctx.fill();
+    text(ctx, label, x + w / 2, y + h / 2 + 1, Math.round(h * 0.42), "#ffffff");
+  }
+
+  function inside(rect, p) {
+    return p.x >= rect.x && p.x <= rect.x + rect.w && p.y >= rect.y && p.y <= rect.y + rect.h;
+  }
+
+  // The end-of-round card. Returns the rect of its button, so the game can test a tap on it.
+  function endCard(ctx, w, h, heading, lines) {
+    ctx.fillStyle = "rgba(10, 5, 30, 0.55)";
+    ctx.fillRect(0, 0, w, h);
+    const cw = Math.min(300, w - 40), ch = 230;
+    const cx = (w - cw) / 2, cy = (h - ch) / 2;
+    roundRect(ctx, cx, cy, cw, ch, 24);
+    ctx.fillStyle = palette.panel;
+    ctx.fill();
+    ctx.fillStyle = palette.pink;
+    roundRect(ctx, cx, cy, cw, 54, 24);
+    ctx.fill();
+    ctx.fillRect(cx, cy + 30, cw, 24);
+    text(ctx, heading, w / 2, cy + 29, 24, "#ffffff");
+    lines.forEach((line, i) => text(ctx, line, w / 2, cy + 86 + i * 30, 19, palette.ink));
+    const rect = { x: w / 2 - 95, y: cy + ch - 70, w: 190, h: 52 };
+    button(ctx, rect, "Play again");
+    return rect;
+  }
+
+  // Runs a game: game.init() (a new round), game.layout(w, h) (the screen's size, at the start
+  // and on every resize), game.frame(dt), game.draw(ctx, w, h), game.down(p),
+  // game.move(p), game.up(p), game.snapshot() (a small summary of its state, read by the
+  // page tests; `input` is true while it takes taps). Sizes are in CSS pixels; the canvas has the device's pixel ratio.
+  function run(game) {
+    const canvas = document.createElement("canvas");
+    document.body.appendChild(canvas);
+    const ctx = canvas.getContext("2d");
+    let w = 0, h = 0;
+
+    function resize() {
+      const ratio = window.devicePixelRatio || 1;
+      w = Math.max(240, window.innerWidth);
+      h = Math.max(320, window.innerHeight);
+      canvas.width = Math.round(w * ratio);
+      canvas.height = Math.round(h * ratio);
+      canvas.style.width = w + "px";
+      canvas.style.height = h + "px";
+      ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+      game.layout(w, h);
+    }
+
+    function point(e) {
+      const r = canvas.getBoundingClientRect();
+      return { x: e.clientX - r.left, y: e.clientY - r.top };
+    }
+    canvas.addEventListener("pointerdown", (e) => {
+      e.preventDefault();
+      canvas.setPointerCapture && canvas.setPointerCapture(e.pointerId);
+      game.down && game.down(point(e));
+    });
+    canvas.addEventListener("pointermove", (e) => game.move && game.move(point(e)));
+    canvas.addEventListener("pointerup", (e) => game.up && game.up(point(e)));
+    canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    window.addEventListener("resize", resize);
+
+    game.init();
+    resize();
+    let last = performance.now();
+    function tick(now) {
+      const dt = Math.min(0.05, (now - last) / 1000);
+      last = now;
+      game.frame(dt);
+      game.draw(ctx, w, h);
+      requestAnimationFrame(tick);
+    }
+    requestAnimationFrame(tick);
+    window.game = game;
+  }
+
+  return { palette, demo, config, loadBest, saveBest, roundRect, text, sky, hud, button, inside,
+           endCard, run };
+})();

@@ -1,0 +1,96 @@
+// Runner commands of the web views and the phone's back button.
+#include <filesystem>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/text.h"
+#include "platform/session/session_commands.h"
+#include "platform/web/asset_url.h"
+#include "platform/web/back_button.h"
+#include "platform/web/web_view.h"
+
+namespace minihub {
+
+namespace {
+
+// An address as the transcript shows it: the path inside the content folder, so that it reads
+// the same on every machine.
+std::string AddressText(Engine& engine, const std::string& url) {
+  if (url.empty()) return "no page";
+  std::optional<std::filesystem::path> path = AssetPathOfUrl(engine.contentDir(), url);
+  if (!path) return url;
+  std::error_code error;
+  std::filesystem::path content = std::filesystem::weakly_canonical(engine.contentDir(), error);
+  return path->lexically_relative(content).generic_string();
+}
+
+void CollectWebViews(SceneObject& object, std::vector<WebView*>& found) {
+  if (object.IsDestroyed()) return;
+  for (WebView* view : object.GetComponents<WebView>()) found.push_back(view);
+  for (SceneObject* child : object.children()) CollectWebViews(*child, found);
+}
+
+std::string Describe(Engine& engine, const WebView& view) {
+  std::string text = "web " + view.object().Path() + ": " + AddressText(engine, view.url());
+  if (!view.url().empty())
+    text += view.status() == 0 ? ", loading" : ", status " + IntText(view.status());
+  text += view.isShowing() ? ", shown" : ", hidden";
+  text += ", alpha " + FloatText(view.alpha());
+  return text;
+}
+
+const char* ReceiverText(BackButton::Receiver receiver) {
+  switch (receiver) {
+    case BackButton::Receiver::WebView:
+      return "back: the web view went back a page";
+    case BackButton::Receiver::App:
+      return "back: the app handled it";
+    case BackButton::Receiver::Nobody:
+      break;
+  }
+  return "back: nothing handles the back button here";
+}
+
+}  // namespace
+
+MINIHUB_SESSION_COMMAND(web, "web",
+                        "prints each web view: its page in the content folder, the page's "
+                        "status, shown or hidden, and its alpha") {
+  if (!args.empty()) throw SessionError("takes no arguments");
+  std::vector<WebView*> views;
+  for (SceneObject* root : engine.scenes().AllRoots()) CollectWebViews(*root, views);
+  if (views.empty()) Transcript::Print("web: there is no web view");
+  for (WebView* view : views) Transcript::Print(Describe(engine, *view));
+}
+
+MINIHUB_SESSION_COMMAND(back, "back",
+                        "presses the phone's back button (delivered in the next frame)") {
+  if (!args.empty()) throw SessionError("takes no arguments");
+  BackButton::Of(engine).Press(
+      [](BackButton::Receiver receiver) { Transcript::Print(ReceiverText(receiver)); });
+}
+
+MINIHUB_SESSION_COMMAND(page, "page PATH",
+                        "shows a page of the content folder in a web view over the app and "
+                        "prints its status when it has loaded") {
+  if (args.size() != 1) throw SessionError("expected one path in the content folder");
+  WebView& web = CreateObject("Page").AddComponent<WebView>();
+  std::string url = web.AssetUrl(args[0]);
+  if (url.empty()) {
+    Destroy(web.object());
+    throw SessionError("not a path in the content folder: " + args[0]);
+  }
+  static const char kReport = 0;
+  web.OnPageFinished.Subscribe(Delegate<void(WebView&, int, std::string)>::Bind(
+      web, &kReport, [path = args[0]](WebView&, int status, std::string) {
+        Transcript::Print("page " + path + ": status " + IntText(status) +
+                          (status == 404 ? " (no such file)" : ""));
+      }));
+  web.Load(url);
+  web.Show(false, WebViewEdge::None, 0);
+  Transcript::Print("page " + args[0]);
+}
+
+}  // namespace minihub

@@ -1,0 +1,31 @@
+// LinkParametersLabel: shows what the share links did, on a label of its object (optional).
+//
+// It listens to DynamicLinkGenerator::OnGetParameters, which is raised on the link service's
+// thread, and hands the work to the frame thread: there it logs "Link parameters: a, b (raised
+// off the frame thread)" and puts the parameters on the label. A new short link is logged as
+// "Short link: URL".
+#pragma once
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace minihub {
+
+class LinkParametersLabel : public Component {
+ public:
+  void OnEnabled() override;
+  void OnDisabled() override;
+
+ private:
+  void OnParameters(std::vector<std::string> parameters);
+  void OnShortUrl();
+  void Show(const std::vector<std::string>& parameters, bool onFrameThread);
+
+  Engine* engine_ = nullptr;
+  std::thread::id frameThread_;
+};
+
+}  // namespace minihub

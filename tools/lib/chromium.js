@@ -1,0 +1,134 @@
+// Headless Chromium driven over the DevTools protocol, for the web games' tests and the tool
+// that records their previews. Chromium is found on PATH (chromium, chromium-browser) or at
+// $MINIHUB_CHROMIUM; the WebSocket client is Debian's node-ws (NODE_PATH=/usr/share/nodejs).
+"use strict";
+
+const { spawn, execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+function findChromium() {
+  if (process.env.MINIHUB_CHROMIUM) return process.env.MINIHUB_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch (e) {
+      /* next */
+    }
+  }
+  return null;
+}
+
+function loadWebSocket() {
+  try {
+    return require("ws");
+  } catch (e) {
+    try {
+      return require("/usr/share/nodejs/ws");
+    } catch (e2) {
+      return null;
+    }
+  }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Starts Chromium with the flags a sandboxed, offline CI machine needs and returns a page
+// session: send(method, params), on(event, handler), close().
+async function launch({ width = 360, height = 640 } = {}) {
+  const binary = findChromium();
+  const WebSocket = loadWebSocket();
+  if (!binary || !WebSocket) return null;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "minihub-chromium-"));
+  const args = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--hide-scrollbars", "--mute-audio", `--user-data-dir=${profile}`,
+    `--window-size=${width},${height}`, "--remote-debugging-port=0", "about:blank",
+  ];
+  // Chromium refuses to start as root with its sandbox on; users are not root.
+  if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
+  const child = spawn(binary, args, { stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (d) => (stderr += d));
+
+  const portFile = path.join(profile, "DevToolsActivePort");
+  for (let i = 0; i < 200 && !fs.existsSync(portFile); i++) await sleep(50);
+  if (!fs.existsSync(portFile)) {
+    child.kill("SIGKILL");
+    throw new Error("Chromium did not start: " + stderr.slice(-2000));
+  }
+  await sleep(50);
+  const [port, browserPath] = fs.readFileSync(portFile, "utf8").trim().split("\n");
+  const socket = new WebSocket(`ws://127.0.0.1:${port}${browserPath}`);
+  await new Promise((resolve, reject) => {
+    socket.once("open", resolve);
+    socket.once("error", reject);
+  });
+
+  let nextId = 1;
+  const pending = new Map();
+  const handlers = new Map();
+  let sessionId = null;
+  socket.on("message", (data) => {
+    const msg = JSON.parse(data.toString());
+    if (msg.id && pending.has(msg.id)) {
+      const { resolve, reject } = pending.get(msg.id);
+      pending.delete(msg.id);
+      msg.error ? reject(new Error(JSON.stringify(msg.error))) : resolve(msg.result);
+    } else if (msg.method && (handlers.get(msg.method) || []).length) {
+      for (const handler of handlers.get(msg.method)) handler(msg.params);
+    }
+  });
+  const raw = (method, params = {}, session = sessionId) =>
+    new Promise((resolve, reject) => {
+      const id = nextId++;
+      pending.set(id, { resolve, reject });
+      socket.send(JSON.stringify(session ? { id, method, params, sessionId: session } : { id, method, params }));
+    });
+
+  const { targetId } = await raw("Target.createTarget", { url: "about:blank" }, null);
+  sessionId = (await raw("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
+  await raw("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: true });
+  await raw("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+
+  return {
+    send: (method, params) => raw(method, params),
+    on(event, handler) {
+      if (!handlers.has(event)) handlers.set(event, []);
+      handlers.get(event).push(handler);
+    },
+    async evaluate(expression) {
+      const r = await raw("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+      if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
+      return r.result.value;
+    },
+    async navigate(url) {
+      const loaded = new Promise((resolve) => this.on("Page.loadEventFired", resolve));
+      await raw("Page.navigate", { url });
+      await Promise.race([loaded, sleep(10000)]);
+    },
+    async click(x, y) {
+      for (const type of ["mousePressed", "mouseReleased"])
+        await raw("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
+    },
+    async touch(x, y) {
+      await raw("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+      await raw("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    },
+    async screenshot(file) {
+      const { data } = await raw("Page.captureScreenshot", { format: "png" });
+      fs.writeFileSync(file, Buffer.from(data, "base64"));
+    },
+    async close() {
+      socket.close();
+      const exited = new Promise((resolve) => child.once("exit", resolve));
+      child.kill("SIGKILL");
+      await Promise.race([exited, sleep(5000)]);
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    },
+  };
+}
+
+module.exports = { launch, sleep, findChromium, loadWebSocket };
