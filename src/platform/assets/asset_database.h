@@ -123,8 +123,10 @@ std::shared_ptr<const T> AssetDatabase::RequireData(std::string_view path) {
       FieldsOf<T>().Read(*record, json.root(), context);
       // A record that needs more than well-formed fields (a table that must not be empty)
       // checks itself and fails through the context, so the error names the file.
-      if constexpr (requires(const T& r, FieldContext& c) { r.CheckLoaded(c); })
+      if constexpr (requires(const T& r, FieldContext& c) { r.CheckLoaded(c); }) {
+        context.value = nullptr;  // the record as a whole: no one place in the file
         record->CheckLoaded(context);
+      }
     } catch (...) {
       loading_.pop_back();
       throw;
