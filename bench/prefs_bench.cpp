@@ -4,6 +4,9 @@
 // Write benchmarks time every single write and report its median, 99th percentile and worst
 // case as counters (microseconds): a frame must never wait on the disk.
 #include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -119,9 +123,17 @@ void BM_SqliteStore_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteStore_GetInt);
 
+// The write alone: no clock read around it, which would cost more than the write.
 void BM_MemoryStore_SetInt(benchmark::State& state) {
   MemoryStore store;
-  RunSetInt(state, store);
+  const std::vector<std::string> keys = Keys();
+  for (const auto& key : keys) store.SetInt(key, 0);
+  int32_t value = 0;
+  std::size_t k = 0;
+  for (auto _ : state) {
+    store.SetInt(keys[k], ++value);
+    if (++k == keys.size()) k = 0;
+  }
 }
 BENCHMARK(BM_MemoryStore_SetInt);
 
@@ -132,21 +144,29 @@ void BM_MemoryStore_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryStore_GetInt);
 
-// The baseline: every write serializes all keys to a temporary file and renames it over the
-// store file, optionally with an fsync first.
+// The baseline: every write serializes the whole map (200 keys, as a JSON object, the way
+// preference-file libraries save) to a temporary file and renames it over the store file,
+// optionally with an fsync first.
 class RewriteStore {
  public:
+  static constexpr int kMapKeys = 200;
+
   RewriteStore(fs::path path, bool sync)
-      : path_(std::move(path)), temp_(path_.string() + ".tmp"), sync_(sync) {}
+      : path_(std::move(path)), temp_(path_.string() + ".tmp"), sync_(sync) {
+    for (int i = 0; i < kMapKeys; ++i) values_["pref_" + std::to_string(i)] = i;
+  }
 
   void SetInt(const std::string& key, int32_t value) {
     values_[key] = value;
     text_.clear();
-    text_ += "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<map>\n";
+    text_ += "{";
+    bool first = true;
     for (const auto& [name, number] : values_) {
-      text_ += "    <int name=\"" + name + "\" value=\"" + std::to_string(number) + "\" />\n";
+      if (!first) text_ += ",";
+      first = false;
+      text_ += "\n  \"" + name + "\": " + std::to_string(number);
     }
-    text_ += "</map>\n";
+    text_ += "\n}\n";
     int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || ::write(fd, text_.data(), text_.size()) != static_cast<ssize_t>(text_.size()) ||
         (sync_ && ::fsync(fd) != 0) || ::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str())) {
@@ -178,6 +198,116 @@ BENCHMARK(BM_RewriteStore_SetInt)
     ->Arg(1)
     ->Iterations(2'000)
     ->Unit(benchmark::kMicrosecond);
+
+// A burst of 100,000 writes in a child process that is killed right after it (following a
+// 100 ms pause in which the store may tidy its log), then the time the next start takes to
+// open the store. Counters: per-write median, p99 and worst (microseconds), writes over 1 ms,
+// the log's size when the writer was killed (MB) and the reopen time (ms). Argument 0 is the
+// app's store; 1 is a plain SQLite loop beside it (WAL, synchronous=NORMAL, one prepared
+// upsert, automatic checkpoints), the reference for the median.
+constexpr int kBurstWrites = 100'000;
+
+struct BurstFigures {
+  double median = 0, p99 = 0, max = 0, over1ms = 0, logMb = 0;
+};
+
+BurstFigures Summarize(std::vector<double>& samples) {
+  std::sort(samples.begin(), samples.end());
+  BurstFigures figures;
+  auto at = [&](double fraction) {
+    return samples[static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1))];
+  };
+  figures.median = at(0.5);
+  figures.p99 = at(0.99);
+  figures.max = samples.back();
+  figures.over1ms =
+      static_cast<double>(samples.end() - std::upper_bound(samples.begin(), samples.end(), 1000.0));
+  return figures;
+}
+
+void PlainSqliteBurst(const fs::path& path, const std::vector<std::string>& keys,
+                      std::vector<double>& samples) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+  sqlite3_exec(db,
+               "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value ANY) WITHOUT ROWID",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
+                     " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                     -1, &upsert, nullptr);
+  for (int i = 0; i < kBurstWrites; ++i) {
+    const std::string& key = keys[static_cast<std::size_t>(i) % keys.size()];
+    const Clock::time_point start = Clock::now();
+    sqlite3_bind_text(upsert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 2, i);
+    if (sqlite3_step(upsert) != SQLITE_DONE) std::abort();
+    sqlite3_reset(upsert);
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+}
+
+void BM_Store_BurstThenKill(benchmark::State& state) {
+  const bool plain = state.range(0) != 0;
+  for (auto _ : state) {
+    BenchDir dir;
+    const fs::path path = dir.Path() / "prefs.db";
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    const pid_t child = fork();
+    if (child < 0) std::abort();
+    if (child == 0) {
+      close(fds[0]);
+      const std::vector<std::string> keys = Keys();
+      std::vector<double> samples;
+      samples.reserve(kBurstWrites);
+      if (plain) {
+        PlainSqliteBurst(path, keys, samples);
+      } else {
+        SqliteStore store(path);
+        for (int i = 0; i < kBurstWrites; ++i) {
+          const Clock::time_point start = Clock::now();
+          store.SetInt(keys[static_cast<std::size_t>(i) % keys.size()], i);
+          samples.push_back(
+              std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      BurstFigures figures = Summarize(samples);
+      std::error_code missing;
+      const auto log = fs::file_size(path.string() + "-wal", missing);
+      figures.logMb = missing ? 0.0 : static_cast<double>(log) / (1024.0 * 1024.0);
+      if (write(fds[1], &figures, sizeof figures) != sizeof figures) std::abort();
+      kill(getpid(), SIGKILL);
+    }
+    close(fds[1]);
+    BurstFigures figures;
+    const bool got = read(fds[0], &figures, sizeof figures) == sizeof figures;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!got) std::abort();
+
+    const Clock::time_point start = Clock::now();
+    { SqliteStore reopened(path); }
+    const double reopenMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.counters["median_us"] = figures.median;
+    state.counters["p99_us"] = figures.p99;
+    state.counters["max_us"] = figures.max;
+    state.counters["over_1ms"] = figures.over1ms;
+    state.counters["log_MB"] = figures.logMb;
+    state.counters["reopen_ms"] = reopenMs;
+  }
+}
+BENCHMARK(BM_Store_BurstThenKill)
+    ->ArgName("plain")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace minihub

@@ -203,6 +203,7 @@ TEST_F(LaunchTest, AStoredParameterMustNameAFolderInsideTheAssetsFolder) {
       {std::string("GameItem3\0/../../outside", 24), false, "GameItem3\\x00/../../outside"},
       {"GameItem3\n", false, "GameItem3\\x0a"},
       {"out", false, "out"},  // a link that leads out of the folder
+      {std::string(300, 'a'), false, std::string(80, 'a') + "..."},
   };
   loadOnStart = false;
   for (const Case& c : cases) {

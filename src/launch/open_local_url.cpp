@@ -14,10 +14,18 @@ MINIHUB_CLICKABLE(OpenLocalURL, LoadLocalUrl);
 
 namespace {
 
-// The parameter as a log line can show it: control characters and bytes beyond ASCII escaped.
+// The longest folder name the file system takes.
+constexpr size_t kMaxFolderName = 255;
+// How much of a refused parameter the warning shows.
+constexpr size_t kShownLength = 80;
+
+// The parameter as a log line can show it: control characters and bytes beyond ASCII escaped,
+// and a long one cut short.
 std::string Printable(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
+  bool cut = text.size() > kShownLength;
+  if (cut) text = text.substr(0, kShownLength);
   for (unsigned char c : text) {
     if (c >= 0x20 && c < 0x7f && c != '\\') {
       out += static_cast<char>(c);
@@ -29,6 +37,7 @@ std::string Printable(std::string_view text) {
       out += kHex[c & 15];
     }
   }
+  if (cut) out += "...";
   return out;
 }
 
@@ -37,6 +46,7 @@ std::string Printable(std::string_view text) {
 std::string PageFolderNameProblem(std::string_view name) {
   if (name.empty()) return "it is empty or not a text";
   if (name == "." || name == "..") return "it names a folder above or at the assets folder";
+  if (name.size() > kMaxFolderName) return "it is longer than a folder name can be";
   for (unsigned char c : name) {
     if (c == '/' || c == '\\') return "it holds a path separator";
     if (c < 0x20 || c == 0x7f) return "it holds a control character";

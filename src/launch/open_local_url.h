@@ -45,8 +45,9 @@ class OpenLocalURL : public Component {
 };
 
 // Why `name` cannot be the folder of a page at the top of the assets folder (empty when it
-// can): it must be one plain folder name, with no separator, no "." or "..", no control
-// character (NUL included) and no percent sign (an address-encoded form of any of these).
+// can): it must be one plain folder name of at most 255 bytes, with no separator, no "." or
+// "..", no control character (NUL included) and no percent sign (an address-encoded form of any
+// of these).
 std::string PageFolderNameProblem(std::string_view name);
 
 }  // namespace minihub

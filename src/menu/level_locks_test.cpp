@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ads/ads_manager.h"
 #include "ads/mediation_ads_provider.h"
 #include "audio/sound_player.h"
@@ -169,6 +171,15 @@ TEST_F(LevelLocksTest, AStoredCountIsWhatTheItemShows) {
     EXPECT_EQ(shown("Item/Lock"), c.locked) << c.stored;
     EXPECT_THAT(events(), IsEmpty());
   }
+}
+
+TEST_F(LevelLocksTest, AVideoForACountAtTheLowestIntegerKeepsIt) {
+  store.SetInt("VideosLeft_ForItem6", std::numeric_limits<int32_t>::min());
+  Build(Video(6, 5));
+  WatchOne();  // as a console call would; the overlay is not shown
+  EXPECT_EQ(store.GetInt("VideosLeft_ForItem6", 0), std::numeric_limits<int32_t>::min());
+  EXPECT_FALSE(shown("Item/Lock"));
+  EXPECT_THAT(events(), IsEmpty());
 }
 
 TEST_F(LevelLocksTest, WithNoVideoReadyATapOnlyDenies) {

@@ -1,5 +1,7 @@
 #include "menu/lock_item_simple.h"
 
+#include <limits>
+
 #include "ads/ads_manager.h"
 #include "audio/sound_player.h"
 #include "platform/engine/component_registry.h"
@@ -114,7 +116,8 @@ void LockItemSimple::ShowLockDialog() {
 void LockItemSimple::OnRewardedVideoShown() {
   AdsManager::OnRewardedVideoShown.Unsubscribe(
       Delegate<void()>::Of<&LockItemSimple::OnRewardedVideoShown>(*this));
-  videosLeft -= 1;
+  // A stored count at the lowest integer stays there instead of wrapping round to locked.
+  if (videosLeft > std::numeric_limits<int32_t>::min()) videosLeft -= 1;
   engine().prefs().SetInt(VideosLeftKey(), videosLeft);
   InitUI();
   if (videosLeft == 0)

@@ -52,6 +52,7 @@ bool IsDigit(char c) {
 MINIHUB_REGISTER_COMPONENT(IAPButtonUI);
 MINIHUB_CLICKABLE(IAPButtonUI, RestoreClick);
 MINIHUB_CLICKABLE(IAPButtonUI, DisableButton);
+MINIHUB_CLICKABLE(IAPButtonUI, EnableButton);
 MINIHUB_PROCESS_STATICS(IAPButtonUI) {
   IAPButtonUI::OnIAPPurchased.Clear();
 }

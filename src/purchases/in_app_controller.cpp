@@ -60,8 +60,9 @@ void InAppController::OnEnabled() {
 }
 
 void InAppController::OnDisabled() {
-  StorePurchasing::Of(engine()).OnInitialized.Unsubscribe(
-      Initialised::Of<&InAppController::InitPurchasedItems>(*this));
+  // Never starts a store connection (the engine may be shutting down).
+  if (auto* store = engine().services().Get<StorePurchasing>())
+    store->OnInitialized.Unsubscribe(Initialised::Of<&InAppController::InitPurchasedItems>(*this));
 }
 
 void InAppController::OnSceneStart() {

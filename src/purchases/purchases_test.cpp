@@ -362,6 +362,16 @@ TEST_F(PurchasesTest, AButtonWithoutAProductIdLogsAnErrorAndStaysClickable) {
   EXPECT_THAT(ButtonObject("").GetComponent<minihub::Button>()->clickList, testing::SizeIs(1));
 }
 
+TEST_F(PurchasesTest, EnableButtonDestroysTheButtonAtTheEndOfTheFrame) {
+  Build();
+  Frames(1);
+  Ref<SceneObject> object = ButtonObject("vip");
+  Ui("vip").EnableButton();
+  EXPECT_TRUE(object);
+  Frames(1);
+  EXPECT_FALSE(object);
+}
+
 TEST_F(PurchasesTest, AFailedPurchasePaysAndRecordsNothing) {
   Build();
   Connect();
@@ -496,6 +506,29 @@ TEST_F(PurchasesTest, ADeferredPurchaseIsLoggedWhenSubscriptionsAreInspected) {
   shop->CompletePending();
   Frames(1);
   EXPECT_FALSE(Shown("vip"));
+}
+
+TEST_F(PurchasesTest, TheSimplerBinderBindsByPositionAndNamesEachButton) {
+  Build();
+  Frames(1);
+  InAppUIController* binder = nullptr;
+  SceneObject& object = engine().scenes().current().CreateObject("Binder");
+  binder = &object.AddComponent<InAppUIController>([&](InAppUIController& b) {
+    b.uiItems = {Ui("diamond50"), Ui("money50000")};
+    b.crystalsIcon = crystals;
+    b.coinsIcon = coins;
+  });
+  EXPECT_EQ(InAppUIController::Instance.get(), binder);
+  log.Clear();
+  binder->UpdateUIItems({products[0], products[1], products[2]});  // one more than buttons
+  EXPECT_THAT(log.Texts(),
+              ElementsAre("diamond50_diamond50 (IAPButtonUI)", "diamond50_diamond50",
+                          "money50000_money50000 (IAPButtonUI)", "money50000_money50000"));
+  EXPECT_EQ(Ui("diamond50").rewardLabel->text, "50000");
+  EXPECT_EQ(Ui("diamond50").currencyIcon->sprite, coins);
+  EXPECT_EQ(Ui("money50000").currencyIcon->sprite, crystals);
+  EXPECT_EQ(binder->GetUIItemByName("money50000"), &Ui("money50000"));
+  EXPECT_EQ(binder->GetUIItemByName("vip"), nullptr);
 }
 
 TEST_F(PurchasesTest, ClaimsWithoutAnEconomyOnlyLogAndNoAdsWaitsForTheProvider) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,17 +117,89 @@ TEST_F(DesktopWindowScriptTest, TheScreenshotsShowTheCoinsTheTappedItemsDialogAn
     ASSERT_EQ(shot.width, 360) << Output();
     ASSERT_EQ(shot.height, 640);
   }
-  // The coin label (screen units 850..950 x 1750..1850, a third of them in pixels) shows the
+  // The coin label (screen units 660..900 x 1775..1855, a third of them in pixels) shows the
   // balance.
-  const Area coins{283, 23, 317, 57};
+  const Area coins{220, 23, 300, 57};
   EXPECT_GT(Inked(shots[0], coins), 20);
-  // The shop dialog's Buy and Close buttons (around 400 and 700 x 600) come with the tap.
-  const Area buttons{83, 420, 283, 460};
+  // The shop dialog's Buy and Close buttons (around 375 and 705 x 730) come with the tap.
+  const Area buttons{83, 380, 283, 415};
   EXPECT_GT(Inked(shots[1], buttons), 50);
   EXPECT_GT(Changed(shots[0], shots[1], buttons), 50);
   // The page's green fills the web view over the app.
   EXPECT_TRUE(Near(shots[2].At(180, 320), 0xff00c000u)) << std::hex << shots[2].At(180, 320);
   EXPECT_TRUE(Near(shots[2].At(40, 600), 0xff00c000u)) << std::hex << shots[2].At(40, 600);
+}
+
+TEST_F(DesktopWindowScriptTest, PricesShowWholeAndAnOpenDialogIsModal) {
+  fs::path menu = root / "menu.png", dialog = root / "dialog.png", behind = root / "behind.png",
+           pressed = root / "pressed.png";
+  ASSERT_EQ(Run("frames 2\n"
+                "screenshot " +
+                    menu.string() +
+                    "\n"
+                    "tap Items/Skins/Skin1\n"
+                    "frames 2\n"
+                    "screenshot " +
+                    dialog.string() +
+                    "\n"
+                    "tap 840 385\n"  // the VIP item, behind the dialog's backdrop
+                    "frames 3\n"
+                    "screenshot " +
+                    behind.string() +
+                    "\n"
+                    "press 375 730\n"  // the dialog's Buy button
+                    "frames 2\n",
+                pressed),
+            0)
+      << Output();
+  Picture shots[] = {Picture::Load(menu), Picture::Load(dialog), Picture::Load(behind),
+                     Picture::Load(pressed)};
+  for (const Picture& shot : shots) ASSERT_EQ(shot.width, 360) << Output();
+
+  // The first skin's price, 2500, on its plate below the item (units 155..325 x 1051..1115):
+  // its yellow ink on the plate, none below it (a second line) or beside it (too wide).
+  const Area plate{51, 268, 109, 290};
+  auto yellow = [&](Area a) {
+    int n = 0;
+    for (int y = a.top; y < a.bottom; ++y)
+      for (int x = a.left; x < a.right; ++x) n += Near(shots[0].At(x, y), 0xfffff27au);
+    return n;
+  };
+  EXPECT_GT(yellow(plate), 30);
+  EXPECT_EQ(yellow({plate.left, plate.bottom, plate.right, plate.bottom + 12}), 0);
+  EXPECT_EQ(yellow({plate.left - 12, plate.top, plate.left, plate.bottom}), 0);
+  EXPECT_EQ(yellow({plate.right, plate.top, plate.right + 12, plate.bottom}), 0);
+
+  // Behind the open dialog the screen is dimmed: a chest's card (units 60 x 1470).
+  auto brightness = [](uint32_t p) { return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff); };
+  EXPECT_LT(brightness(shots[1].At(20, 150)), brightness(shots[0].At(20, 150)) * 2 / 3);
+  // A tap on an item behind it reaches nothing: the dialog shows the same.
+  EXPECT_NE(Output().find("tap 840 385: Canvas/ShopDialog's backdrop (nothing)"), std::string::npos)
+      << Output();
+  const Area panel{40, 236, 320, 444};
+  EXPECT_EQ(Changed(shots[1], shots[2], panel), 0);
+  // A finger on the Buy button draws it pressed.
+  const Area buy{77, 376, 173, 417};
+  EXPECT_GT(Changed(shots[2], shots[3], buy), 50);
+}
+
+TEST_F(DesktopWindowScriptTest, TheWebViewSitsInsideThePhoneScreenOfALandscapeWindow) {
+  fs::path page = root / "page.png";
+  ASSERT_EQ(Run("resize 900 500\n"
+                "frames 2\n"
+                "page game/index.html\n"
+                "wait 3\n",
+                page),
+            0)
+      << Output();
+  Picture shot = Picture::Load(page);
+  ASSERT_EQ(shot.width, 900) << Output();
+  ASSERT_EQ(shot.height, 500);
+  // The phone screen is 500 * 9 / 16 = 281 pixels wide, centred: 309..590.
+  for (int x : {312, 450, 587})
+    EXPECT_TRUE(Near(shot.At(x, 250), 0xff00c000u)) << x << ": " << std::hex << shot.At(x, 250);
+  for (int x : {20, 300, 600, 880})
+    EXPECT_FALSE(Near(shot.At(x, 250), 0xff00c000u)) << x << " is outside the phone";
 }
 
 }  // namespace

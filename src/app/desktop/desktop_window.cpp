@@ -60,6 +60,7 @@ bool DesktopWindow::InitGtk() {
   if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) {
     g_setenv("GTK_A11Y", "none", FALSE);
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    g_setenv("WEBKIT_A11Y_BUS_ADDRESS", "", FALSE);  // the web pages' processes, likewise
   }
   return gtk_init_check();
 }
@@ -79,6 +80,7 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
   GtkWidget* phone =
       gtk_aspect_frame_new(0.5f, 0.5f, ScreenFrame::kWidth / ScreenFrame::kHeight, FALSE);
   gtk_widget_add_css_class(window_, "minihub-window");
+  gtk_widget_add_css_class(phone, "minihub-window");
   gtk_widget_set_hexpand(phone, TRUE);
   gtk_widget_set_vexpand(phone, TRUE);
   overlay_ = gtk_overlay_new();
@@ -315,6 +317,17 @@ void DesktopWindow::PointerUp(Vector2 pixel) {
   engine->Post([engine] {
     if (CenterOnChild* carousel = FindCarousel(*engine)) carousel->Recenter();
   });
+}
+
+void DesktopWindow::Resize(int width, int height) {
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+  for (int i = 0; i < 200; ++i) {
+    RunPendingEvents();
+    if (gtk_widget_get_width(window_) == width && gtk_widget_get_height(window_) == height) break;
+    g_usleep(5 * 1000);
+  }
+  gtk_widget_queue_draw(canvas_);
+  RunPendingEvents();
 }
 
 bool DesktopWindow::SaveScreenshot(const std::filesystem::path& file, std::string& error) {

@@ -55,6 +55,9 @@ class DesktopWindow {
   void RunUntilClosed(const std::function<bool()>& frame);
   bool closed() const { return closed_; }
 
+  // Asks for a new window size and lets the window take it (briefly running GTK's events).
+  void Resize(int width, int height);
+
   // A PNG of the window as the window itself renders it, web content included.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 

@@ -2,7 +2,8 @@
 //
 // A key holds one typed value (a 32-bit integer, a 32-bit float or a text); reading it as
 // another type gives the caller's default. Every setter returns only once the value is durable
-// in the backend, so a value that was set is there at the next start whatever happens.
+// in the backend, so a value that was set is there at the next start whatever happens; inside
+// a StoreTransaction (store_transaction.h) the writes become durable together when it ends.
 // Stores are used from the frame thread only.
 #pragma once
 
@@ -31,6 +32,12 @@ class KeyValueStore {
   // Writes are durable when their setter returns; Flush additionally folds pending
   // journal pages into the main file where the backend has such a thing.
   virtual void Flush() = 0;
+
+  // Writes between the two reach the backend as one: all of them or, after a crash, none.
+  // Reads see every write at once. Calls nest; the outermost end commits. Use StoreTransaction
+  // rather than calling these directly.
+  virtual void BeginTransaction() {}
+  virtual void CommitTransaction() {}
 
   // For inspection (the runner's `prefs` command): every key in key order with its type.
   struct Entry {

@@ -16,6 +16,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -24,6 +25,7 @@
 #include "platform/engine/log.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
+#include "platform/prefs/store_transaction.h"
 
 namespace minihub {
 namespace {
@@ -264,7 +266,8 @@ class SqliteStoreTest : public ::testing::Test {
     std::vector<fs::path> moved;
     for (const auto& entry : fs::directory_iterator(dir.Path())) {
       std::string name = entry.path().filename().string();
-      if (name != "prefs.db" && name != "prefs.db-wal" && name != "prefs.db-shm") {
+      if (name != "prefs.db" && name != "prefs.db-wal" && name != "prefs.db-shm" &&
+          name != "prefs.db.lock") {
         moved.push_back(entry.path());
       }
     }
@@ -496,6 +499,115 @@ TEST_F(SqliteStoreTest, AKilledWriterLosesNoWriteThatReturned) {
     first = store.GetInt("counter") + 1;
   }
   EXPECT_THAT(capture.Texts(LogLevel::Error), IsEmpty());
+}
+
+TYPED_TEST(KeyValueStoreTest, ATransactionsWritesAreReadAtOnceAndKeptTogether) {
+  {
+    StoreTransaction outer(*this->store);
+    this->store->SetInt("shopcurrency", 40);
+    {
+      StoreTransaction inner(*this->store);
+      this->store->SetInt("lockitem_3", 1);
+      this->store->DeleteKey("VideosLeft_ForItem3");
+    }
+    EXPECT_EQ(this->store->GetInt("shopcurrency"), 40);
+    EXPECT_EQ(this->store->GetInt("lockitem_3"), 1);
+  }
+  this->Reopen();
+  EXPECT_EQ(this->store->GetInt("shopcurrency"), 40);
+  EXPECT_EQ(this->store->GetInt("lockitem_3"), 1);
+}
+
+// The child spends coins and unlocks an item in one transaction and dies between the two
+// writes: the next start must see neither, never coins spent for an item still locked.
+TEST_F(SqliteStoreTest, AProcessKilledInsideATransactionLeavesNoneOfItsWrites) {
+  {
+    SqliteStore store(StorePath());
+    store.SetInt("shopcurrency", 100);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SqliteStore store(StorePath());
+    StoreTransaction transaction(store);
+    store.SetInt("shopcurrency", 30);
+    store.SetInt("lockitem_1_ByUser", 1);
+    raise(SIGKILL);
+    store.SetInt("lockitem_1", 1);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  SqliteStore store(StorePath());
+  EXPECT_EQ(store.GetInt("shopcurrency"), 100);
+  EXPECT_FALSE(store.HasKey("lockitem_1_ByUser"));
+  EXPECT_FALSE(store.HasKey("lockitem_1"));
+  EXPECT_THAT(capture.Texts(LogLevel::Error), IsEmpty());
+}
+
+// Another copy of the app on the same data folder: the second shows the values and saves
+// nothing, so neither overwrites the other.
+TEST_F(SqliteStoreTest, ASecondStoreOnTheSameFileOpensReadOnly) {
+  SqliteStore first(StorePath());
+  first.SetInt("shopcurrency", 250);
+  first.SetString("SceneParameter", "GameItem2");
+  {
+    SqliteStore second(StorePath());
+    EXPECT_TRUE(second.IsReadOnly());
+    EXPECT_FALSE(second.IsPersistent());
+    EXPECT_EQ(second.GetInt("shopcurrency"), 250);
+    EXPECT_EQ(second.GetString("SceneParameter"), "GameItem2");
+    second.SetInt("shopcurrency", 1);
+    second.SetInt("shopcurrency", 2);
+    second.DeleteKey("SceneParameter");
+    EXPECT_EQ(second.GetInt("shopcurrency"), 2);  // for this run
+    const std::string file = StorePath().string();
+    EXPECT_THAT(capture.Texts(LogLevel::Error),
+                ElementsAre("Store folder " + dir.Path().string() +
+                                " is in use by another program (it holds " + file +
+                                ".lock); showing its values, changes last for this run only",
+                            "Store file " + file +
+                                " is read-only: could not save key \"shopcurrency\"; the change "
+                                "lasts for this run only",
+                            "Store file " + file +
+                                " is read-only: could not save key \"SceneParameter\"; the "
+                                "change lasts for this run only"));
+  }
+  first.SetInt("PlayerLvl", 3);
+  EXPECT_TRUE(first.IsPersistent());
+  EXPECT_THAT(MovedAside(), IsEmpty());
+}
+
+TEST_F(SqliteStoreTest, AStoreInAReadOnlyFolderShowsItsValues) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes to read-only folders";
+  { SqliteStore(StorePath()).SetInt("shopcurrency", 75); }
+  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    SqliteStore store(StorePath());
+    EXPECT_TRUE(store.IsReadOnly());
+    EXPECT_EQ(store.GetInt("shopcurrency"), 75);
+    store.SetInt("shopcurrency", 5);
+    EXPECT_EQ(store.GetInt("shopcurrency"), 5);
+  }
+  fs::permissions(dir.Path(), fs::perms::owner_all);
+  EXPECT_THAT(MovedAside(), IsEmpty());
+  EXPECT_EQ(SqliteStore(StorePath()).GetInt("shopcurrency"), 75);
+}
+
+// Once writes pause, the log is folded into the main file and emptied, so it never grows
+// across a session and a start after a kill has nothing to replay.
+TEST_F(SqliteStoreTest, APauseInWritesFoldsAndEmptiesTheLog) {
+  SqliteStore store(StorePath());
+  for (int i = 0; i < 3000; ++i) store.SetInt("key" + std::to_string(i % 40), i);
+  const fs::path log = StorePath().string() + "-wal";
+  for (int wait = 0; wait < 500 && fs::file_size(log) > 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(fs::file_size(log), 0u);
+  fs::copy_file(StorePath(), dir.Path() / "copy.db");
+  EXPECT_EQ(SqliteStore(dir.Path() / "copy.db").GetInt("key39"), 2999);
 }
 
 }  // namespace

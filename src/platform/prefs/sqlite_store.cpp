@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/engine/log.h"
@@ -29,11 +33,19 @@ constexpr int kFloatType = static_cast<int>(PrefType::Float);
 constexpr int kStringType = static_cast<int>(PrefType::String);
 
 constexpr int kBusyTimeoutMs = 2000;
-// Log size (in pages) that wakes the checkpointer at once; below it, it runs when writes pause.
-constexpr int kCheckpointFrames = 1000;
-constexpr auto kIdleCheckpoint = std::chrono::milliseconds(500);
-// Least time between two checkpoints, which keeps their syncs apart under a stream of writes.
-constexpr auto kCheckpointGap = std::chrono::milliseconds(50);
+// A pause in writes this long is the moment to fold the log into the main file.
+constexpr auto kQuiet = std::chrono::milliseconds(5);
+// Least time between two checkpoints: under a steady stream of writes (one a frame) the log
+// is folded a few times a second, not at every pause.
+constexpr auto kCheckpointGap = std::chrono::milliseconds(250);
+// Log size at which the log is folded and emptied even while writes go on; only a writer that
+// never pauses gets there (the fold then holds it back for a few milliseconds).
+constexpr int64_t kCapBytes = 128 << 20;
+// Pages of a new store. A commit appends one page of the table to the log, so small pages keep
+// the log (and the bytes written per write) small; older stores keep the size they have.
+constexpr const char* kNewStorePageSize = "PRAGMA page_size = 1024";
+// What a log is cut back to when it restarts.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 4194304";
 
 const char* const kCreateSchema =
     "BEGIN;"
@@ -118,12 +130,38 @@ std::error_code MoveAside(const std::filesystem::path& path, std::filesystem::pa
   return {};
 }
 
+// A path as the path part of a file: URI.
+std::string UriPath(std::string_view path) {
+  std::string uri;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+// The writer waits for a checkpoint's lock in short steps (the default handler sleeps a
+// whole millisecond or more at its first retry).
+int WaitBriefly(void*, int attempt) {
+  constexpr int kStepUs = 50;
+  if (attempt * kStepUs >= kBusyTimeoutMs * 1000) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(kStepUs));
+  return 1;
+}
+
 }  // namespace
 
 struct SqliteStore::OpenResult {
   enum class Kind { Ok, NotAStore, Failed };
   Kind kind = Kind::Ok;
   std::string reason;
+  int code = SQLITE_OK;
 
   bool ok() const { return kind == Kind::Ok; }
   static OpenResult NotAStore(std::string reason) { return {Kind::NotAStore, std::move(reason)}; }
@@ -131,8 +169,12 @@ struct SqliteStore::OpenResult {
   // Damage means the file is not a store; anything else (locked, no space, no access) means
   // it could not be read now, and it must be left alone.
   static OpenResult FromCode(sqlite3* db, int rc) {
-    return IsDamage(rc) ? NotAStore(ErrorText(db, rc)) : Failed(ErrorText(db, rc));
+    OpenResult result = IsDamage(rc) ? NotAStore(ErrorText(db, rc)) : Failed(ErrorText(db, rc));
+    result.code = rc;
+    return result;
   }
+  // Locked by another connection: reading would wait for the same lock.
+  bool Busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 };
 
 struct SqliteStore::CheckpointResult {
@@ -157,10 +199,12 @@ SqliteStore::SqliteStore(std::filesystem::path path)
 SqliteStore::~SqliteStore() {
   StopCheckpointer();
   Close();
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 void SqliteStore::Open() {
   const std::string inMemory = "; values last for this run only";
+  const std::string readOnly = "; showing its values, changes last for this run only";
   if (path_.has_parent_path()) {
     std::error_code error;
     std::filesystem::create_directories(path_.parent_path(), error);
@@ -169,6 +213,14 @@ void SqliteStore::Open() {
                  ")" + inMemory);
       return;
     }
+  }
+
+  if (!TakeLock()) {
+    const std::string folder = path_.has_parent_path() ? path_.parent_path().string() : ".";
+    OpenResult result = TryOpenReadOnly();
+    Log::Error("Store folder " + folder + " is in use by another program (it holds " + pathText_ +
+               ".lock)" + (result.ok() ? readOnly : inMemory));
+    return;
   }
 
   OpenResult result = TryOpen();
@@ -186,24 +238,68 @@ void SqliteStore::Open() {
   }
   if (!result.ok()) {
     Close();
+    // Perhaps it can still be read: a read-only folder or file system, a full disk.
+    if (!result.Busy() && TryOpenReadOnly().ok()) {
+      Log::Error("Cannot write store file " + pathText_ + " (" + result.reason + ")" + readOnly);
+      return;
+    }
     Log::Error("Cannot open store file " + pathText_ + " (" + result.reason + ")" + inMemory);
     return;
   }
   StartCheckpointer();
 }
 
-SqliteStore::OpenResult SqliteStore::TryOpen() {
-  mirror_.Clear();
-  sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(pathText_.c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  db_.reset(db);  // a handle comes back even on failure
-  if (rc != SQLITE_OK) return OpenResult::Failed(ErrorText(db, rc));
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // Until the file is known to be ours, closing must leave it exactly as it was found.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+// False only when another program holds the lock. A lock file that cannot be made (a
+// read-only folder) leaves the decision to opening the store itself.
+bool SqliteStore::TakeLock() {
+  const std::string lockPath = pathText_ + ".lock";
+  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockFd_ < 0) return true;
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+  const int error = errno;
+  ::close(lockFd_);
+  lockFd_ = -1;
+  return error != EWOULDBLOCK;
+}
 
+// Reads every value of a file that cannot be written, and closes it again. Never changes or
+// moves the file, whatever it holds.
+SqliteStore::OpenResult SqliteStore::TryOpenReadOnly() {
+  mirror_.Clear();
+  sqlite3* raw = nullptr;
+  int rc =
+      sqlite3_open_v2(pathText_.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  Db db(raw);
+  if (rc != SQLITE_OK) return OpenResult::Failed(ErrorText(raw, rc));
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  bool fresh = false;
+  OpenResult result = CheckOwnership(raw, fresh);
+  std::error_code missing;
+  if (!result.ok() && !std::filesystem::exists(WithSuffix(path_, "-wal"), missing)) {
+    // A log-mode file in a folder where its index cannot be made. With no log beside it, the
+    // main file holds everything: read it as a file that nobody changes.
+    raw = nullptr;
+    rc = sqlite3_open_v2(("file:" + UriPath(pathText_) + "?immutable=1").c_str(), &raw,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) return OpenResult::Failed(ErrorText(raw, rc));
+    result = CheckOwnership(raw, fresh);
+  }
+  if (result.ok() && !fresh) {
+    db_ = std::move(db);
+    result = LoadMirror();
+    db = std::move(db_);
+  }
+  if (!result.ok()) {
+    mirror_.Clear();
+    return result;
+  }
+  readOnly_ = true;
+  return {};
+}
+
+// Is the file one of ours (or an empty one, `fresh`), and undamaged?
+SqliteStore::OpenResult SqliteStore::CheckOwnership(sqlite3* db, bool& fresh) {
   auto queryInt = [db](const char* sql, int64_t& out) {
     sqlite3_stmt* raw = nullptr;
     int code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
@@ -222,29 +318,52 @@ SqliteStore::OpenResult SqliteStore::TryOpen() {
                           std::pair{"SELECT count(*) FROM sqlite_schema", &objects}}) {
     if (OpenResult result = queryInt(sql, *out); !result.ok()) return result;
   }
-  const bool fresh = applicationId == 0 && version == 0 && objects == 0;
-  if (!fresh) {
-    if (applicationId != kApplicationId) return OpenResult::NotAStore("it holds other data");
-    if (version != kFormatVersion) {
-      return OpenResult::NotAStore("unknown store format " + std::to_string(version));
-    }
-    sqlite3_stmt* raw = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
-    Statement check(raw);
-    if (rc == SQLITE_OK) rc = sqlite3_step(raw);
-    if (rc != SQLITE_ROW) return OpenResult::FromCode(db, rc);
-    auto verdict = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-    if (verdict == nullptr || std::strcmp(verdict, "ok") != 0) {
-      return OpenResult::NotAStore(std::string("damaged: ") + (verdict ? verdict : "?"));
-    }
+  fresh = applicationId == 0 && version == 0 && objects == 0;
+  if (fresh) return {};
+  if (applicationId != kApplicationId) return OpenResult::NotAStore("it holds other data");
+  if (version != kFormatVersion) {
+    return OpenResult::NotAStore("unknown store format " + std::to_string(version));
   }
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+  Statement check(raw);
+  if (rc == SQLITE_OK) rc = sqlite3_step(raw);
+  if (rc != SQLITE_ROW) return OpenResult::FromCode(db, rc);
+  auto verdict = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+  if (verdict == nullptr || std::strcmp(verdict, "ok") != 0) {
+    return OpenResult::NotAStore(std::string("damaged: ") + (verdict ? verdict : "?"));
+  }
+  return {};
+}
 
-  rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
+SqliteStore::OpenResult SqliteStore::TryOpen() {
+  mirror_.Clear();
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(pathText_.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  db_.reset(db);  // a handle comes back even on failure
+  if (rc != SQLITE_OK) return OpenResult::Failed(ErrorText(db, rc));
+  sqlite3_busy_handler(db, &WaitBriefly, nullptr);
+  // Until the file is known to be ours, closing must leave it exactly as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  bool fresh = false;
+  if (OpenResult result = CheckOwnership(db, fresh); !result.ok()) return result;
+
   // A commit reaches the log file before it returns, so a killed process loses nothing. The
   // writer never syncs: its only sync would be the log header's after a restart of the log,
-  // milliseconds on a phone's flash. The checkpointer syncs the log before folding it.
+  // milliseconds on a phone's flash. The checkpointer syncs the log before folding it. Set
+  // before the switch to the log, so that creating a store syncs nothing either.
   rc = sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
+  if (fresh) {
+    rc = sqlite3_exec(db, kNewStorePageSize, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
+  }
+  rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
+  rc = sqlite3_exec(db, kJournalSizeLimit, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return OpenResult::FromCode(db, rc);
   if (fresh) {
     rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
@@ -257,6 +376,13 @@ SqliteStore::OpenResult SqliteStore::TryOpen() {
   if (OpenResult result = Prepare(); !result.ok()) return result;
   if (OpenResult result = LoadMirror(); !result.ok()) return result;
 
+  sqlite3_stmt* pageSize = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
+      sqlite3_step(pageSize) == SQLITE_ROW && sqlite3_column_int(pageSize, 0) > 0) {
+    capFrames_ = static_cast<int>(kCapBytes / sqlite3_column_int(pageSize, 0));
+  }
+  sqlite3_finalize(pageSize);
+
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   // Replaces the automatic checkpoint, which would stall a write for milliseconds.
   sqlite3_wal_hook(db, &SqliteStore::OnCommit, this);
@@ -266,7 +392,8 @@ SqliteStore::OpenResult SqliteStore::TryOpen() {
 SqliteStore::OpenResult SqliteStore::Prepare() {
   for (auto [sql, statement] :
        {std::pair{kUpsert, &upsert_}, std::pair{"DELETE FROM prefs WHERE key = ?1", &delete_},
-        std::pair{"DELETE FROM prefs", &deleteAll_}}) {
+        std::pair{"DELETE FROM prefs", &deleteAll_}, std::pair{"BEGIN IMMEDIATE", &begin_},
+        std::pair{"COMMIT", &commit_}}) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     statement->reset(raw);
@@ -323,9 +450,13 @@ SqliteStore::OpenResult SqliteStore::LoadMirror() {
 }
 
 void SqliteStore::Close() {
+  if (inTransaction_) sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
+  inTransaction_ = false;
   upsert_.reset();
   delete_.reset();
   deleteAll_.reset();
+  begin_.reset();
+  commit_.reset();
   db_.reset();
 }
 
@@ -351,7 +482,7 @@ std::vector<KeyValueStore::Entry> SqliteStore::Keys() const {
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
   mirror_.SetInt(key, value);
-  if (!db_) return;
+  if (!db_) return NotSaved(key);
   sqlite3_bind_int(upsert_.get(), 2, kIntType);
   sqlite3_bind_int(upsert_.get(), 3, value);
   Write(upsert_.get(), key);
@@ -359,7 +490,7 @@ void SqliteStore::SetInt(std::string_view key, int32_t value) {
 
 void SqliteStore::SetFloat(std::string_view key, float value) {
   mirror_.SetFloat(key, value);
-  if (!db_) return;
+  if (!db_) return NotSaved(key);
   sqlite3_bind_int(upsert_.get(), 2, kFloatType);
   sqlite3_bind_int64(upsert_.get(), 3, std::bit_cast<uint32_t>(value));
   Write(upsert_.get(), key);
@@ -367,7 +498,7 @@ void SqliteStore::SetFloat(std::string_view key, float value) {
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
   mirror_.SetString(key, value);
-  if (!db_) return;
+  if (!db_) return NotSaved(key);
   sqlite3_bind_int(upsert_.get(), 2, kStringType);
   BindText(upsert_.get(), 3, value);
   Write(upsert_.get(), key);
@@ -375,13 +506,13 @@ void SqliteStore::SetString(std::string_view key, std::string_view value) {
 
 void SqliteStore::DeleteKey(std::string_view key) {
   mirror_.Erase(key);
-  if (!db_) return;
+  if (!db_) return NotSaved(key);
   Write(delete_.get(), key);
 }
 
 void SqliteStore::DeleteAll() {
   mirror_.Clear();
-  if (!db_) return;
+  if (!db_) return NotSaved("*");
   if (Step(deleteAll_.get()) != SQLITE_DONE) {
     Log::Error("Store file " + pathText_ + ": could not delete all keys (" +
                sqlite3_errmsg(db_.get()) + "); the change lasts for this run only");
@@ -404,16 +535,44 @@ void SqliteStore::Write(sqlite3_stmt* statement, std::string_view key) {
   }
 }
 
+// A store opened read-only says, once a key, that its change is not kept.
+void SqliteStore::NotSaved(std::string_view key) {
+  if (!readOnly_ || unsavedKeys_.contains(key)) return;
+  unsavedKeys_.emplace(key);
+  Log::Error("Store file " + pathText_ + " is read-only: could not save key \"" + std::string(key) +
+             "\"; the change lasts for this run only");
+}
+
+void SqliteStore::BeginTransaction() {
+  if (transactionDepth_++ > 0 || !db_) return;
+  const int rc = Step(begin_.get());
+  inTransaction_ = rc == SQLITE_DONE;
+  if (!inTransaction_) {
+    Log::Warning("Store file " + pathText_ + ": could not begin a transaction (" +
+                 ErrorText(db_.get(), rc) + "); its writes are saved one by one");
+  }
+}
+
+void SqliteStore::CommitTransaction() {
+  if (transactionDepth_ == 0 || --transactionDepth_ > 0 || !inTransaction_) return;
+  inTransaction_ = false;
+  const int rc = Step(commit_.get());
+  if (rc != SQLITE_DONE) {
+    Log::Error("Store file " + pathText_ + ": could not save a transaction (" +
+               ErrorText(db_.get(), rc) + "); its changes last for this run only");
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
 void SqliteStore::Flush() {
   if (!db_) return;
   std::lock_guard lock(checkpointMutex_);
-  Checkpoint(db_.get());
+  Checkpoint(db_.get(), SQLITE_CHECKPOINT_PASSIVE);
 }
 
-SqliteStore::CheckpointResult SqliteStore::Checkpoint(sqlite3* db) {
+SqliteStore::CheckpointResult SqliteStore::Checkpoint(sqlite3* db, int mode) {
   CheckpointResult result;
-  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &result.logFrames,
-                                     &result.foldedFrames);
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, mode, &result.logFrames, &result.foldedFrames);
   result.ok = rc == SQLITE_OK;
   if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
     Log::Warning("Store file " + pathText_ + ": checkpoint failed (" + sqlite3_errmsg(db) + ")");
@@ -421,10 +580,13 @@ SqliteStore::CheckpointResult SqliteStore::Checkpoint(sqlite3* db) {
   return result;
 }
 
+// Runs on the writer's thread after every commit: it only counts, and wakes the checkpointer
+// when it sleeps or the log passed its cap (a lock and a wake-up then, never on other writes).
 int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int walFrames) {
   auto* store = static_cast<SqliteStore*>(self);
-  store->commits_.fetch_add(1, std::memory_order_relaxed);
-  if (walFrames >= kCheckpointFrames && !store->checkpointDue_.exchange(true)) {
+  store->commits_.fetch_add(1);
+  const bool capped = walFrames >= store->capFrames_ && !store->capReached_.exchange(true);
+  if (capped || (store->idle_.load() && store->idle_.exchange(false))) {
     std::lock_guard lock(store->wakeMutex_);
     store->wake_.notify_one();
   }
@@ -440,16 +602,16 @@ void SqliteStore::StartCheckpointer() {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A first read attaches the connection to the log.
-    rc = sqlite3_exec(db,
-                      "PRAGMA journal_size_limit = 4194304;"
-                      "SELECT count(*) FROM sqlite_schema",
-                      nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, kJournalSizeLimit, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
   }
   if (rc != SQLITE_OK) {
     Log::Warning("Store file " + pathText_ + ": no background checkpoints (" + ErrorText(db, rc) +
                  "); writes checkpoint as they go");
     checkpointDb_.reset();
-    sqlite3_wal_autocheckpoint(db_.get(), kCheckpointFrames);
+    sqlite3_wal_autocheckpoint(db_.get(), 1000);
     return;
   }
   checkpointThread_ = std::thread(&SqliteStore::CheckpointLoop, this);
@@ -468,18 +630,37 @@ void SqliteStore::StopCheckpointer() {
 }
 
 void SqliteStore::CheckpointLoop() {
-  uint64_t checkpointed = 0;
+  uint64_t checkpointed = commits_.load();
   std::unique_lock lock(wakeMutex_);
   while (!stop_) {
-    wake_.wait_for(lock, kIdleCheckpoint, [this] { return stop_ || checkpointDue_.load(); });
+    // Sleep until something was written.
+    idle_ = true;
+    wake_.wait(lock, [&] { return stop_ || commits_.load() != checkpointed; });
+    idle_ = false;
+    // Then wait for a pause in the writes, or for the log to reach its cap.
+    bool capped = false;
+    while (!stop_) {
+      const uint64_t seen = commits_.load();
+      wake_.wait_for(lock, kQuiet, [&] { return stop_ || capReached_.load(); });
+      capped = capReached_.exchange(false);
+      if (capped || commits_.load() == seen) break;
+    }
     if (stop_) break;
-    checkpointDue_ = false;
-    const uint64_t commits = commits_.load(std::memory_order_relaxed);
-    if (commits == checkpointed) continue;
+    const uint64_t commits = commits_.load();
     lock.unlock();
     {
       std::lock_guard busy(checkpointMutex_);
-      Checkpoint(checkpointDb_.get());
+      sqlite3* db = checkpointDb_.get();
+      if (capped) {
+        // Writes never paused: fold and empty the log now, holding the writer back meanwhile.
+        Checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE);
+      } else if (CheckpointResult done = Checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
+                 done.ok && done.foldedFrames == done.logFrames) {
+        // Everything is folded: empty the log too, unless a writer is back already.
+        sqlite3_busy_timeout(db, 0);
+        Checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      }
     }
     checkpointed = commits;
     lock.lock();

@@ -3,12 +3,23 @@
 //
 // Every value is loaded into an in-memory mirror when the store opens, so reads never touch
 // the disk. A setter returns once its row is committed to the write-ahead log, which survives
-// the process being killed at any moment. A file that is not a readable store is moved aside
-// (never deleted), the fault is logged and the store starts empty. If the file cannot be
+// the process being killed at any moment; a transaction (BeginTransaction / CommitTransaction,
+// through StoreTransaction) commits its writes together. A file that is not a readable store is
+// moved aside (never deleted), the fault is logged and the store starts empty. A file that can
+// be read but not written (a read-only folder or file system, a full disk, another program
+// holding the folder's lock) is opened read-only: its values show, and every change lasts for
+// this run only, with an error for each key that could not be saved. If the file cannot be
 // opened at all, values live in memory for this run and the fault is logged.
 //
-// Checkpoints (folding the log into the main file) can stall a writer for milliseconds, so
-// they run on a thread of the store's own with a second connection, never on a write.
+// One program at a time: the store holds an exclusive lock on "<file>.lock" while it is open,
+// and a second store on the same file (another copy of the app on the same data folder) opens
+// read-only instead of overwriting the first one's values.
+//
+// Checkpoints (folding the log into the main file) sync files, and a write issued during a
+// sync can wait in the kernel for milliseconds. So they run on a thread of the store's own with
+// a second connection, when writes pause (5 ms without a commit), at most a few times a second;
+// a checkpoint that folded everything also empties the log. Only a log past its size cap
+// (128 MB: writes without a single pause) is folded while writes go on.
 #pragma once
 
 #include <atomic>
@@ -17,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -47,11 +59,15 @@ class SqliteStore final : public KeyValueStore {
   void DeleteAll() override;
   // Folds the write-ahead log into the main file now.
   void Flush() override;
+  void BeginTransaction() override;
+  void CommitTransaction() override;
   std::vector<Entry> Keys() const override;
 
   const std::filesystem::path& Path() const { return path_; }
-  // False when the file could not be opened: values then last for this run only.
+  // False when the file could not be opened for writing: values then last for this run only.
   bool IsPersistent() const { return db_ != nullptr; }
+  // True when the file's values were read but it cannot be written (see above).
+  bool IsReadOnly() const { return readOnly_; }
 
  private:
   struct DbCloser {
@@ -66,18 +82,21 @@ class SqliteStore final : public KeyValueStore {
 
   void Open();
   OpenResult TryOpen();
+  OpenResult TryOpenReadOnly();
+  OpenResult CheckOwnership(sqlite3* db, bool& fresh);
+  bool TakeLock();
   OpenResult Prepare();
   OpenResult LoadMirror();
   void Close();
   int Step(sqlite3_stmt* statement);
   void Write(sqlite3_stmt* statement, std::string_view key);
-  void WriteFailed(std::string_view what, std::string_view key);
+  void NotSaved(std::string_view key);
 
   void StartCheckpointer();
   void StopCheckpointer();
   void CheckpointLoop();
   struct CheckpointResult;
-  CheckpointResult Checkpoint(sqlite3* db);
+  CheckpointResult Checkpoint(sqlite3* db, int mode);
   static int OnCommit(void* self, sqlite3* db, const char* name, int walFrames);
 
   std::filesystem::path path_;
@@ -88,6 +107,14 @@ class SqliteStore final : public KeyValueStore {
   Statement upsert_;
   Statement delete_;
   Statement deleteAll_;
+  Statement begin_;
+  Statement commit_;
+  int transactionDepth_ = 0;
+  bool inTransaction_ = false;  // the outermost BEGIN succeeded
+
+  bool readOnly_ = false;
+  std::set<std::string, std::less<>> unsavedKeys_;  // reported once each
+  int lockFd_ = -1;
 
   // Checkpointer: its own connection, used on its thread only.
   Db checkpointDb_;
@@ -95,9 +122,11 @@ class SqliteStore final : public KeyValueStore {
   std::mutex checkpointMutex_;  // one checkpoint at a time (thread or Flush)
   std::mutex wakeMutex_;
   std::condition_variable wake_;
-  bool stop_ = false;                       // guarded by wakeMutex_
-  std::atomic<uint64_t> commits_{0};        // commits since open
-  std::atomic<bool> checkpointDue_{false};  // the log passed its size limit
+  bool stop_ = false;                    // guarded by wakeMutex_
+  std::atomic<uint64_t> commits_{0};     // commits since open
+  std::atomic<bool> idle_{false};        // the checkpointer sleeps until the next commit
+  std::atomic<bool> capReached_{false};  // the log passed its size cap
+  int capFrames_ = 32768;                // the cap in pages of this file
 };
 
 }  // namespace minihub

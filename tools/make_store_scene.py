@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+# Writes content/scenes/store.json: the store screen (coin and crystal packs, bundles, no-ads,
+# vip, restore, the restore window) laid out on the 1080 x 1920 screen. Run from anywhere;
+# commit the result.
+import json
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "store.json")
+
+def label(name, text, pos, size, color=None, depth=3, outline=False):
+    s = {"text": text, "size": size, "depth": depth}
+    if color: s["color"] = color
+    if outline: s.update({"outlineColor": [0.1, 0.05, 0.2, 0.85], "outlineWidth": 5})
+    return {"name": name, "position": pos, "components": [{"type": "Label", "settings": s}]}
+
+def image(name, pos, size, color=None, sprite=None, depth=1, children=None, extra=None):
+    s = {"size": size, "depth": depth}
+    if color: s["color"] = color
+    if sprite: s["sprite"] = sprite
+    if sprite and "button_" in sprite: s["border"] = 48
+    if not sprite and color: s["shape"] = "RoundedRect"
+    if extra: s.update(extra)
+    o = {"name": name, "position": pos, "components": [{"type": "Image", "settings": s}]}
+    if children: o["children"] = children
+    return o
+
+GOLD = [0.98, 0.78, 0.2, 1]
+WHITE = [1, 1, 1, 1]
+GREEN = [0.22, 0.72, 0.33, 1]
+CARD = [0.28, 0.2, 0.45, 1]
+CARD_CRYSTAL = [0.18, 0.27, 0.5, 1]
+CARD_BUNDLE = [0.45, 0.2, 0.38, 1]
+CARD_NOADS = [0.5, 0.22, 0.22, 1]
+CARD_VIP = [0.55, 0.42, 0.1, 1]
+SOFT = [0.85, 0.85, 0.95, 1]
+
+buttons = []  # (path, product id)
+
+def card(name, pid, pos, size, color, icon, kind, consume=True, startInit=False):
+    w, h = size
+    children = []
+    settings = {"productId": pid, "consumePurchase": consume, "priceLabel": f"Canvas/{name}/PriceTag/Price"}
+    if startInit: settings["startInit"] = True
+    if kind == "pack":  # coin or crystal pack: big icon, amount with currency icon, price
+        children.append(image("Icon", [0, 70], [130, 130], sprite=icon, depth=2))
+        children.append(image("Currency", [-95, -30], [48, 48], sprite=icon, depth=2))
+        children.append(label("Amount", "", [25, -30], [200, 64], GOLD, outline=True))
+        settings.update({"itemIcon": f"Canvas/{name}/Icon", "currencyIcon": f"Canvas/{name}/Currency",
+                         "rewardLabel": f"Canvas/{name}/Amount", "useStoreValues": False})
+        children.append(image("PriceTag", [0, -118], [250, 84], sprite="sprites/button_green.png", depth=2,
+                              children=[label("Price", "-", [0, 4], [230, 60], WHITE, depth=4, outline=True)]))
+    else:  # bundle, no-ads, vip: picture on the left, title on top, store description, price
+        children.append(image("Icon", [-w/2 + 95, -10], [130, 130], sprite=icon, depth=2))
+        children.append(label("Title", "", [60, h/2 - 50], [w - 60, 64], GOLD, outline=True))
+        children.append(label("Description", "", [75, 5], [w - 190, 84], SOFT))
+        children[-1]["components"][0]["settings"]["fontSize"] = 28
+        children.append(image("PriceTag", [70, -h/2 + 60], [250, 84], sprite="sprites/button_green.png", depth=2,
+                              children=[label("Price", "-", [0, 4], [230, 60], WHITE, depth=4, outline=True)]))
+        settings.update({"itemIcon": f"Canvas/{name}/Icon", "rewardLabel": f"Canvas/{name}/Title",
+                         "descriptionLabel": f"Canvas/{name}/Description"})
+    buttons.append(f"Canvas/{name}")
+    return {"name": name, "position": pos, "children": children, "components": [
+        {"type": "Image", "settings": {"size": size, "depth": 1, "color": color, "shape": "RoundedRect",
+                                       "cornerRadius": 36, "gradientColor": [c * 0.55 for c in color[:3]] + [1]}},
+        {"type": "Button", "settings": {"size": size}},
+        {"type": "IAPButtonUI", "settings": settings}]}
+
+cw, ch = 320, 340
+canvas = [
+    image("Background", [540, 960], [1080, 1920], sprite="sprites/background.png", depth=-10),
+    image("Shade", [540, 960], [1080, 1920], [0.08, 0.05, 0.16, 0.55], depth=-9, extra={"shape": "Rect"}),
+    image("TopBar", [540, 1845], [1080, 150], [0.16, 0.1, 0.3, 0.95], depth=1, extra={"shape": "Rect"}),
+    image("ShopIcon", [265, 1845], [100, 100], sprite="sprites/shop.png", depth=2),
+    {"name": "Menu", "position": [120, 1845], "components": [
+        {"type": "OpenScene", "settings": {"sceneName": "menu", "useSceneParameter": False}},
+        {"type": "Image", "settings": {"size": [190, 96], "depth": 2, "sprite": "sprites/button_orange.png", "border": 48}},
+        {"type": "Button", "settings": {"size": [190, 96], "clickList": [
+            {"target": "Canvas/Menu", "component": "OpenScene", "method": "Open"}]}}],
+     "children": [label("Label", "Menu", [0, 4], [170, 56], WHITE, depth=4, outline=True)]},
+    label("Title", "SHOP", [440, 1845], [260, 110], WHITE, outline=True),
+    image("CoinBox", [840, 1845], [340, 96], [0.06, 0.04, 0.12, 0.9], depth=2, extra={"cornerRadius": 48}, children=[
+        image("CoinIcon", [-125, 0], [70, 70], sprite="sprites/coin.png", depth=3),
+        label("Coins", "0", [35, 0], [250, 70], GOLD, depth=4, outline=True)]),
+    label("CoinsHeader", "Coins", [540, 1740], [600, 56], SOFT),
+    card("Coins1", "money50000", [190, 1535], [cw, ch], CARD, "sprites/coin.png", "pack"),
+    card("Coins2", "money100000", [540, 1535], [cw, ch], CARD, "sprites/coin.png", "pack"),
+    card("Coins3", "money200000", [890, 1535], [cw, ch], CARD, "sprites/coin.png", "pack"),
+    label("CrystalsHeader", "Crystals", [540, 1330], [600, 56], SOFT),
+    card("Crystals1", "diamond50", [190, 1125], [cw, ch], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
+    card("Crystals2", "diamond100", [540, 1125], [cw, ch], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
+    card("Crystals3", "diamond200", [890, 1125], [cw, ch], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
+    label("OffersHeader", "Special offers", [540, 920], [600, 56], SOFT),
+    card("Pack1", "pack1", [285, 745], [500, 280], CARD_BUNDLE, "sprites/item_icon.png", "wide"),
+    card("Pack2", "pack2", [795, 745], [500, 280], CARD_BUNDLE, "sprites/item_icon.png", "wide", consume=False),
+    card("NoAds", "noads", [285, 445], [500, 280], CARD_NOADS, "sprites/lock.png", "wide", consume=False),
+    card("Vip", "vip", [795, 445], [500, 280], CARD_VIP, "sprites/crystal.png", "wide", consume=False),
+    {"name": "Restore", "position": [540, 235], "children": [
+        label("Label", "Restore purchases", [0, 4], [500, 56], WHITE, depth=4, outline=True),
+        {"name": "Busy", "active": True, "components": [], "children": [
+            label("Text", "Restoring...", [0, 0], [520, 56], SOFT, depth=4)]}],
+     "components": [
+        {"type": "Image", "settings": {"size": [560, 110], "depth": 2, "sprite": "sprites/button_blue.png", "border": 48}},
+        {"type": "Button", "settings": {"size": [560, 110]}},
+        {"type": "IAPButtonUI", "settings": {"buttonType": "Restore", "titleLabel": "Canvas/Restore/Label",
+                                              "busyAnimation": "Canvas/Restore/Busy",
+                                              "restoreWindow": "Canvas/RestoreWindow"}}]},
+    {"name": "RestoreWindow", "position": [540, 960], "components": [{"type": "PupupWindow"}], "children": [
+        image("Backdrop", [0, 0], [1080, 1920], [0, 0, 0, 0.6], depth=10),
+        image("Panel", [0, 0], [760, 480], sprite="sprites/panel.png", depth=11, extra={"border": 64}),
+        label("Message", "Your purchases were restored", [0, 90], [640, 60], [0.25, 0.15, 0.45, 1], depth=12),
+        {"name": "Close", "position": [0, -110], "components": [
+            {"type": "Image", "settings": {"size": [300, 110], "depth": 12, "sprite": "sprites/button_green.png", "border": 48}},
+            {"type": "Button", "settings": {"size": [300, 100], "clickList": [
+                {"target": "Canvas/RestoreWindow", "component": "PupupWindow", "method": "CloseWindow"}]}}],
+         "children": [label("Label", "OK", [0, 4], [260, 64], WHITE, depth=13, outline=True)]}]},
+]
+
+scene = {"objects": [
+    {"name": "Analytics", "components": [{"type": "Analytics", "settings": {"dntDestroyOnLoad": True}}]},
+    {"name": "Ads", "components": [
+        {"type": "AdsManager", "settings": {"useLogging": True, "dntDestroyOnLoad": True, "timeBetweenIntBanner": 60,
+                                            "bannerID": "5f0c2a9d81e3b746", "interstitialID": "a13e7c05d29f48b6",
+                                            "rewardedID": "c6b4e2817f0d9a35"}},
+        {"type": "MediationAdsProvider", "settings": {"mediationSdkKey": "simulated-network-key", "adsManager": "Ads"}}]},
+    {"name": "Economy", "components": [
+        {"type": "RewardedVideoController", "settings": {
+            "noLockItems": True, "useCustomCurrency": True, "currency": 1000,
+            "currencyLabel": "Canvas/CoinBox/Coins",
+            "successSound": "Resources/Sounds/success.ogg", "denySound": "Resources/Sounds/deny.wav",
+            "addRewardSound": "Resources/Sounds/add_reward.flac"}}]},
+    {"name": "Store", "components": [
+        {"type": "InAppController", "settings": {
+            "logging": True, "coinsIcon": "sprites/coin.png", "crystalsIcon": "sprites/crystal.png",
+            "productTable": "data/iap_products.json", "uiItems": buttons}}]},
+    {"name": "Canvas", "children": canvas},
+]}
+with open(OUT, "w") as out:
+    json.dump(scene, out, indent=2)
+    out.write("\n")
