@@ -73,71 +73,215 @@ def dump(name, scene):
     open(os.path.join(SCENES, name), "w").write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
 
 
+ADS = {"name": "Ads", "components": [
+    {"type": "AdsManager", "settings": {"useLogging": True, "dntDestroyOnLoad": True,
+        "timeBetweenIntBanner": 60, "bannerID": "5f0c2a9d81e3b746",
+        "interstitialID": "a13e7c05d29f48b6", "rewardedID": "c6b4e2817f0d9a35"}},
+    {"type": "MediationAdsProvider", "settings": {"mediationSdkKey": "simulated-network-key", "adsManager": "Ads"}}]}
+SOUNDS = {"successSound": "Resources/Sounds/success.ogg", "denySound": "Resources/Sounds/deny.wav",
+          "addRewardSound": "Resources/Sounds/add_reward.flac", "spentMoneySound": "Resources/Sounds/spent_money.wav",
+          "openWindowSound": "Resources/Sounds/open_window.ogg"}
+GREEN_OUT, PINK_OUT, ORANGE_OUT, BLUE_OUT = "#146b2e", "#8c1a3b", "#a34a05", "#1a3b8c"
+# The item that is bought with coins (position in the carousel, from 0) and its price.
+COIN_ITEM, COIN_PRICE = 3, 3000
+START_COINS, FREE_CHEST_COINS, VIDEO_COINS = 1000, 500, 2000
+
+
+def text_button(name, pos, size, sprite, text, outline, clicks, font=56, depth=21):
+    return {"name": name, "position": pos, "components": [
+        img(size, sprite, border=48, depth=depth),
+        {"type": "Button", "settings": {"size": size, "clickList": clicks}},
+        label(text, [size[0] - 40, size[1] - 20], fontSize=font, outlineColor=outline, outlineWidth=6, depth=depth + 1)]}
+def dialog(name, title, ribbon, ribbon_out, children, height=760, extra=None):
+    comps = [{"type": "ModalBackdrop"}] + (extra or [])
+    return {"name": name, "active": False, "position": [540, 960], "components": comps, "children": [
+        {"name": "Panel", "components": [img([900, height], "sprites/panel.png", border=64, depth=18)]},
+        {"name": "Ribbon", "position": [0, height // 2 - 40], "components": [img([640, 150], ribbon, border=48, depth=19)]},
+        {"name": "Title", "position": [0, height // 2 - 35], "components": [label(title, [580, 120], fontSize=66, outlineColor=ribbon_out, outlineWidth=7, depth=20)]},
+    ] + children}
+def econ(method):
+    return [{"target": "Economy", "method": method}]
+def message(text, pos, size=(780, 180), font=54):
+    return {"name": "Message", "position": pos, "components": [label(text, list(size), fontSize=font, color="#4b2aa8", depth=20)]}
+def coin_amount(name, pos, label_text="", icon="sprites/coin.png"):
+    return {"name": name, "position": pos, "children": [
+        {"name": "Icon", "position": [-110, 0], "components": [img([120, 120], icon, preserveAspect=True, depth=20)]},
+        {"name": "Text", "position": [50, 0], "components": [label(label_text, [240, 110], fontSize=80, color="#ffd24aff", outlineColor=OUT, outlineWidth=8, depth=20)]}]}
+
+
+def dialogs():
+    return [
+        # A coin-locked item was tapped and the balance covers its price.
+        dialog("ShopDialog", "Unlock game", "sprites/button_orange.png", ORANGE_OUT, [
+            message("Unlock this game for", [0, 170], font=52),
+            coin_amount("Price", [0, 0]),
+            text_button("Yes", [-200, -250], [340, 130], "sprites/button_green.png", "Buy", GREEN_OUT, econ("ShopLockDialogYes")),
+            text_button("No", [200, -250], [340, 130], "sprites/button_pink.png", "Later", PINK_OUT, econ("CloseShopLockDialog")),
+        ]),
+        dialog("NoMoneyDialog", "Not enough coins", "sprites/button_pink.png", PINK_OUT, [
+            {"name": "Icon", "position": [0, 120], "components": [img([150, 150], "sprites/coin.png", preserveAspect=True, depth=20)]},
+            message("Open a chest or visit the shop for more coins", [0, -40], size=(780, 160), font=46),
+            text_button("Close", [0, -250], [340, 130], "sprites/button_green.png", "OK", GREEN_OUT, econ("CloseShopLockDialog")),
+        ]),
+        # Video chest: a rewarded video for coins.
+        dialog("RewardDialog", "Free coins", "sprites/button_blue.png", BLUE_OUT, [
+            message("Watch a video and get", [0, 170], font=52),
+            coin_amount("Amount", [0, 20]),
+            text_button("Yes", [-200, -250], [340, 130], "sprites/button_green.png", "Watch", GREEN_OUT, econ("RewardDialogYesInspector")),
+            text_button("No", [200, -250], [340, 130], "sprites/button_pink.png", "No, thanks", PINK_OUT, econ("CloseRewardDialog"), font=46),
+        ]),
+        # Free chest: opened and paid in one tap, so it only flashes.
+        dialog("RewardDialogFree", "Free chest", "sprites/button_orange.png", ORANGE_OUT, [
+            message("You got", [0, 170], font=52),
+            coin_amount("Amount", [0, 20]),
+            text_button("No", [0, -250], [340, 130], "sprites/button_green.png", "OK", GREEN_OUT, econ("CloseRewardDialog")),
+        ]),
+        {"name": "SimpleLockUI", "active": False},
+        {"name": "ShopLockUI", "active": False},
+    ]
+
+
+def chest(name, x, index, title, icon, reward, wait, timer=True, **extra):
+    p = "Chests/" + name
+    settings = {"itemIndex": index, "timeIndicator": p + "/Bar", "availableEffect": p + "/Glow",
+                "rewardType": reward, "timeBetweenOperations": wait, "availableVideoText": "OPEN!"}
+    if timer: settings["timerLabel"] = p + "/Timer"
+    settings.update(extra)
+    W, H = 240, 290
+    return {"name": name, "position": [x, 1390], "components": [
+        {"type": "Button", "settings": {"size": [W, H], "clickList": [{"target": p, "component": "TimeBasedItem", "method": "ShowUserDialog"}]}},
+        {"type": "TimeBasedItem", "settings": settings}],
+        "children": [
+            {"name": "Glow", "active": False, "components": [img([W + 30, H + 30], shape="RoundedRect", cornerRadius=44, color="#ffd24ab0", depth=1)]},
+            {"name": "Back", "components": [img([W, H], "sprites/panel.png", border=64, depth=2)]},
+            {"name": "Title", "position": [0, 106], "components": [label(title, [W - 20, 54], fontSize=38, color="#4b2aa8", depth=4)]},
+            {"name": "Icon", "position": [0, 30], "components": [img([150, 120], icon, preserveAspect=True, depth=4)]},
+            {"name": "BarBack", "position": [0, -44], "components": [img([180, 24], "sprites/bar_back.png", border=10, depth=3)]},
+            {"name": "Bar", "position": [-90, -44], "components": [img([180, 24], "sprites/bar_fill.png", border=10, depth=4, pivot=[0, 0.5])]},
+            {"name": "Timer", "position": [0, -88], "components": [label("", [W - 40, 48], fontSize=32, color="#4b2aa8", depth=4)]}]}
+
+
 def menu():
     games = [("Gem Swap", "gemswap"), ("Hop Run", "hoprun"), ("Card Pairs", "pairs"), ("Stack Up", "stackup"),
              ("Gem Swap Pro", "gemswap"), ("Hop Run Turbo", "hoprun"), ("Card Pairs XL", "pairs"), ("Stack Up Rush", "stackup")]
-    W, H, GAP = 480, 640, 540
+    W, H, GAP = 420, 560, 480
     items = []
     for i, (title, game) in enumerate(games):
         name = f"Item{i + 1}"
         p = "Canvas/View/Items/" + name
         tex = {"name": f"menu-preview-{i + 1}", "width": 120, "height": 160}
+        comps = [
+            img([W, H]),
+            button([W, H], p, "Open", "OpenScene"),
+            {"type": "LockItemSimple", "settings": {
+                "lockUI": p + "/Lock", "videoCountUI": p + "/Videos",
+                "videosLeftLabel": p + "/Videos/Count/Text", "levelReachedUI": p + "/Level",
+                "levelReachLabel": p + "/Level/Text"}},
+            {"type": "OpenScene", "settings": {"sceneName": "game", "useAD": True}},
+            {"type": "SelectItemUI", "settings": {"videoPlayer": p + "/Preview", "videoTexture": p + "/Preview",
+                "itemIcon": p, "videoTextureAlphaTween": p + "/Preview"}},
+            {"type": "SelectItemAnimation"}]
+        extra = []
+        if i == COIN_ITEM:
+            # Free in the item table, bought once with coins through the economy's shop dialog.
+            comps.append({"type": "LockItem", "settings": {
+                "typeLock": "Shop", "lockOnStart": True, "price": COIN_PRICE, "categoryName": "Games",
+                "prefabPrefix": "menu_", "localLockUI": p + "/CoinLock", "priceLabel": p + "/CoinLock/Price/Text"}})
+            extra = [{"name": "CoinLock", "components": [
+                img([W, H], shape="RoundedRect", cornerRadius=36, color="#1a0b4aa8", depth=2),
+                button([W, H], p, "ShowLockDialog", "LockItem")],
+                "children": [
+                    {"name": "Padlock", "position": [0, 40], "components": [img([int(W * 0.38), int(W * 0.38)], "sprites/lock.png", preserveAspect=True, depth=4)]},
+                    {"name": "Price", "position": [0, -H // 2 + 90], "components": [img([240, 96], "sprites/button_orange.png", border=40, depth=5)], "children": [
+                        {"name": "Coin", "position": [-64, 0], "components": [img([70, 70], "sprites/coin.png", preserveAspect=True, depth=6)]},
+                        {"name": "Text", "position": [34, 0], "components": [label("", [140, 80], fontSize=52, outlineColor=ORANGE_OUT, outlineWidth=6, depth=6)]}]}]}]
         items.append({"name": name, "position": [i * GAP, 0],
-            "components": [
-                img([W, H]),
-                button([W, H], p, "Open", "OpenScene"),
-                {"type": "LockItemSimple", "settings": {
-                    "lockUI": p + "/Lock", "videoCountUI": p + "/Videos",
-                    "videosLeftLabel": p + "/Videos/Count/Text", "levelReachedUI": p + "/Level",
-                    "levelReachLabel": p + "/Level/Text"}},
-                {"type": "OpenScene", "settings": {"sceneName": "game", "useAD": True}},
-                {"type": "SelectItemUI", "settings": {"videoPlayer": p + "/Preview", "videoTexture": p + "/Preview",
-                    "itemIcon": p, "videoTextureAlphaTween": p + "/Preview"}},
-                {"type": "SelectItemAnimation"}],
+            "components": comps,
             "children": [number(W, H),
                 {"name": "Preview", "components": [
                     {"type": "TextureWidget", "settings": {"size": [W, H], "depth": 1, "texture": tex}},
                     {"type": "VideoPlayer", "settings": {"targetTexture": tex, "isLooping": True}},
                     {"type": "AlphaTween", "settings": {"from": 1, "to": 0, "duration": 0.3}}]},
                 {"name": "Frame", "components": [img([W + 24, H + 24], "sprites/item_frame.png", border=48, depth=3)]},
-            ] + lock_parts(p, W, H, -H // 2 + 90) + [
-                {"name": "Caption", "position": [0, -H // 2 - 70], "components": [title_label(title, [W + 40, 90], 56)]},
+            ] + lock_parts(p, W, H, -H // 2 + 90) + extra + [
+                {"name": "Caption", "position": [0, -H // 2 - 60], "components": [title_label(title, [W + 40, 84], 52)]},
             ]})
 
+    help_text = ("Drag the carousel and tap a game to play. Watch videos or level up to open "
+                 "locked games. Chests refill with time. Play to earn experience.")
     scene = {"objects": [
-        {"name": "Analytics", "components": [{"type": "Analytics", "settings": {"dntDestroyOnLoad": True}}]},
-        {"name": "Ads", "components": [
-            {"type": "AdsManager", "settings": {"useLogging": True, "dntDestroyOnLoad": True,
-                "timeBetweenIntBanner": 60, "bannerID": "5f0c2a9d81e3b746",
-                "interstitialID": "a13e7c05d29f48b6", "rewardedID": "c6b4e2817f0d9a35"}},
-            {"type": "MediationAdsProvider", "settings": {"mediationSdkKey": "simulated-network-key", "adsManager": "Ads"}}]},
+        # Services that live for the whole app: the first of each survives every scene load.
+        {"name": "Analytics", "components": [{"type": "Analytics", "settings": {"dntDestroyOnLoad": True, "isThrowTestException": False}}]},
+        ADS,
         {"name": "Review", "components": [{"type": "GPP_Review", "settings": {"dntDestroyOnLoad": True}}]},
+        {"name": "Attribution", "components": [{"type": "AttributionManager", "settings": {"dntDestroyOnLoad": True, "apiKey": "simulated-attribution-key", "useOnAndroid": True}}]},
+        {"name": "CrashReporter", "components": [{"type": "CrashReporter", "settings": {"delayBetweenExceptions": 60}}]},
+        {"name": "NetworkTime", "components": [{"type": "InternetTime"}]},
+        {"name": "Links", "components": [{"type": "DynamicLinkGenerator", "settings": {"kDomainUriPrefix": "https://minihub.links.example",
+            "androidBundle": "app.minihub", "iosBundle": "app.minihub.ios", "iosStoreID": "1000000001",
+            "engDescription": "Come and play minihub with me", "ruDescription": ""}}]},
+        {"name": "Economy", "components": [{"type": "RewardedVideoController", "settings": dict({
+            "useCustomCurrency": True, "currency": START_COINS,
+            "videoRewardAmount": VIDEO_COINS, "freeRewardAmount": FREE_CHEST_COINS, "dontUseMultipliers": True,
+            "lockItems": [{"name": "Games", "listItems": [{"lockItem": "Canvas/View/Items/Item%d" % (COIN_ITEM + 1)}]}],
+            "currencyLabel": "Canvas/TopBar/CoinBox/Coins",
+            "rewardAmountLabel": "Canvas/RewardDialog/Amount/Text", "rewardAmountLabelFree": "Canvas/RewardDialogFree/Amount/Text",
+            "currentLockItemPriceLabel": "Canvas/ShopDialog/Price/Text",
+            "shopLockDialogUI": "Canvas/ShopDialog", "noMoneyDialogUI": "Canvas/NoMoneyDialog",
+            "simpleLockUI": "Canvas/SimpleLockUI", "shopLockUI": "Canvas/ShopLockUI",
+            "rewardDialogUI": "Canvas/RewardDialog", "rewardDialogUIFree": "Canvas/RewardDialogFree"}, **SOUNDS)}]},
         {"name": "Controllers", "components": [
             {"type": "AudioSource"},
             {"type": "SoundPlayer", "settings": {"loopSoundSource": "Controllers"}},
             {"type": "InfoWindow", "settings": {"infoWindow": "Canvas/InfoPanel",
                 "titleLabel": "Canvas/InfoPanel/Title", "messageLabel": "Canvas/InfoPanel/Message"}},
             {"type": "PlayerLevelManager", "settings": {"isGame": False,
-                "lvlLabel": "Canvas/LevelBox/Level", "lvlSlider": "Canvas/LevelBox/Bar",
+                "lvlLabel": "Canvas/TopBar/LevelBox/Level", "lvlSlider": "Canvas/TopBar/LevelBox/Bar",
                 "lvlsData": "data/player_levels.json"}},
             {"type": "SelectManager", "settings": {"uCoC": "Canvas/View/Items",
                 "lockItemsData": "data/menu_items.json",
                 "selectItems": ["Canvas/View/Items/Item%d" % (i + 1) for i in range(len(games))]}}]},
+        {"name": "Chests", "children": [
+            chest("FreeChest", 250, 1, "FREE", "sprites/chest_closed.png", "Free", 900),
+            chest("VideoChest", 540, 2, "VIDEO", "sprites/chest_open.png", "Video", 300),
+            chest("Offer", 830, 3, "OFFER", "sprites/video.png", "Video", 600, isShowWindowDialog=False, customReward=1000),
+        ]},
+        {"name": "Help", "components": [{"type": "PupupWindow", "settings": {"windowContainer": "Canvas/HelpPanel"}}]},
         {"name": "Canvas", "children": [
             background(),
-            {"name": "Title", "position": [540, 1770], "components": [title_label("minihub", [900, 150], 110)]},
-            level_box(1610),
-            {"name": "View", "position": [540, 1020], "children": [
+            {"name": "TopBar", "position": [540, 1830], "children": [
+                {"name": "CoinBox", "position": [-330, 0], "components": [img([340, 110], "sprites/button_blue.png", border=48)], "children": [
+                    {"name": "CoinIcon", "position": [-125, 0], "components": [img([100, 100], "sprites/coin.png", preserveAspect=True, depth=1)]},
+                    {"name": "Coins", "position": [30, 0], "components": [label("", [220, 90], fontSize=58, color="#ffd24aff", outlineColor=BLUE_OUT, outlineWidth=6, depth=1)]}]},
+                {"name": "LevelBox", "position": [40, 20], "children": [
+                    {"name": "Level", "components": [label("", [300, 80], fontSize=56, color="#ffd24aff", outlineColor=OUT, outlineWidth=7)]},
+                    {"name": "Bar", "position": [0, -62], "components": [{"type": "ProgressSlider", "settings": {"size": [280, 30], "color": "#ffd24aff"}}]}]},
+                {"name": "Sound", "position": [320, 0], "components": [
+                    img([120, 120], "sprites/sound_on.png", preserveAspect=True),
+                    {"type": "Button", "settings": {"size": [120, 120]}},
+                    {"type": "SoundVolumeController", "settings": {"spr": "Canvas/TopBar/Sound", "btn": "Canvas/TopBar/Sound",
+                        "spriteOn": "sprites/sound_on.png", "spriteOff": "sprites/sound_off.png"}}]},
+                {"name": "Info", "position": [460, 0], "components": [
+                    img([120, 120], "sprites/help.png", preserveAspect=True),
+                    {"type": "Button", "settings": {"size": [120, 120], "clickList": [{"target": "Help", "component": "PupupWindow", "method": "OpenWindow"}]}}]}]},
+            {"name": "Title", "position": [540, 1630], "components": [title_label("minihub", [900, 140], 104)]},
+            {"name": "View", "position": [540, 870], "children": [
                 {"name": "Items", "components": [{"type": "CenterOnChild"}], "children": items}]},
-            {"name": "Hint", "position": [540, 400], "components": [label("Drag to choose a game, tap to play", [1000, 70], fontSize=44, shadowColor="#1a0b4a80")]},
+            {"name": "Hint", "position": [540, 450], "components": [label("Drag to choose a game, tap to play", [1000, 64], fontSize=40, shadowColor="#1a0b4a80")]},
             # The store screen (its own scene, made by tools/make_store_scene.py).
-            {"name": "Shop", "position": [540, 270], "components": [
+            {"name": "Shop", "position": [540, 300], "components": [
                 {"type": "OpenScene", "settings": {"sceneName": "store", "useSceneParameter": False}},
                 img([420, 130], "sprites/button_green.png", border=48),
                 {"type": "Button", "settings": {"size": [420, 130], "clickList": [
                     {"target": "Canvas/Shop", "component": "OpenScene", "method": "Open"}]}},
-                label("Shop", [380, 110], fontSize=60, outlineColor="#146b2e", outlineWidth=6, depth=1)]},
+                label("Shop", [380, 110], fontSize=60, outlineColor=GREEN_OUT, outlineWidth=6, depth=1)]},
+        ] + dialogs() + [
             info_panel(),
+            dialog("HelpPanel", "How to play", "sprites/button_blue.png", BLUE_OUT, [
+                message(help_text, [0, 30], size=(780, 420), font=46),
+                text_button("Close", [0, -280], [340, 130], "sprites/button_green.png", "OK", GREEN_OUT,
+                            [{"target": "Help", "component": "PupupWindow", "method": "CloseWindow"}]),
+            ], height=820),
         ]},
     ]}
     dump("menu.json", scene)

@@ -34,10 +34,7 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
     interactive = true;
   } else if (!options.script) {
     Content content(options.contentDir);
-    scriptPath = content.demoSession();
-    // The demo session is made for the demo scene.
-    if (options.scene.empty() && std::filesystem::exists(content.scenesDir() / "demo.json"))
-      options.scene = "demo";
+    scriptPath = content.shippedSession();
   }
   if (!scriptPath.empty()) {
     file.open(scriptPath);

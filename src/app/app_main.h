@@ -12,7 +12,7 @@ namespace minihub {
 
 struct ProgramIo {
   std::istream* in;           // the commands when no --script file is given
-  bool inIsTerminal = false;  // then a prompt instead of the shipped demo session
+  bool inIsTerminal = false;  // then a prompt instead of the shipped session
   std::FILE* out = stdout;    // the transcript
   std::FILE* err = stderr;    // option errors
 };

@@ -16,8 +16,9 @@ class Content {
 
   const std::filesystem::path& dir() const { return dir_; }
   std::filesystem::path scenesDir() const { return dir_ / "scenes"; }
-  // The session run when the program gets no script and no terminal.
-  std::filesystem::path demoSession() const { return dir_ / "sessions" / "demo.session"; }
+  // The session run when the program gets no script and no terminal: the app played from its
+  // first scene.
+  std::filesystem::path shippedSession() const { return dir_ / "sessions" / "app.session"; }
   // The scene the app starts with: the menu, or without one the first scene by name.
   static constexpr const char* kMenuScene = "menu";
   // Scene names in name order.

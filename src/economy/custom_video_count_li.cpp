@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
+#include "platform/prefs/store_transaction.h"
 
 namespace minihub {
 
@@ -73,6 +74,8 @@ void CustomVideoCountLI::OnRewardedVideoShown() {
       Delegate<void()>::Of<&CustomVideoCountLI::OnRewardedVideoShown>(*this));
   // Stays at the 32-bit limit: a count far below zero no longer falls.
   if (videosLeft > std::numeric_limits<int32_t>::min()) videosLeft--;
+  // The own count and the unlock agree after a crash.
+  StoreTransaction transaction(engine().prefs());
   if (videosLeft == 0) Unlock();
   engine().prefs().SetInt(CountKey(), videosLeft);
   UpdateLabel();

@@ -10,6 +10,7 @@
 #include "platform/engine/process_statics.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
+#include "platform/prefs/store_transaction.h"
 #include "platform/ui/clickable.h"
 #include "services/analytics_eventer.h"
 
@@ -107,6 +108,8 @@ void LockItem::Unlock() {
   if (videoShown_lastTime == now) return;
   videoShown_lastTime = now;
   KeyValueStore& prefs = engine().prefs();
+  // The count and the unlock agree after a crash.
+  StoreTransaction transaction(prefs);
   if (typeLock == TypeOfLock::Simple) {
     // Stays at the 32-bit limit: a count far below zero no longer falls (nor wraps around).
     if (currentCountAds > std::numeric_limits<int32_t>::min()) currentCountAds--;
@@ -133,6 +136,8 @@ void LockItem::Buy() {
   if (available) return;
   const int32_t cost =
       price == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -price;
+  // Coins spent, bought by the player and unlocked: all three or none after a crash.
+  StoreTransaction transaction(engine().prefs());
   controller->AddCurrency(cost, true, true);
   UpdateByUser();
   Unlock();

@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
+#include "platform/prefs/store_transaction.h"
 #include "platform/ui/clickable.h"
 #include "services/analytics_eventer.h"
 
@@ -142,6 +143,8 @@ void TimeBasedItem::OnVideoShown() {
   const float now = engine().time().unscaledTime;
   if (videoShown_lastTime == now) return;
   videoShown_lastTime = now;
+  // The payout and the claim time agree after a crash: no second payout, no lost one.
+  StoreTransaction transaction(engine().prefs());
   if (RewardedVideoController* controller = RewardedVideoController::Instance.get()) {
     if (rewardType == TypeOfReward::Free)
       controller->AddCurrency(controller->freeRewardAmount, true, false);

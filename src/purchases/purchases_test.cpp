@@ -531,6 +531,31 @@ TEST_F(PurchasesTest, TheSimplerBinderBindsByPositionAndNamesEachButton) {
   EXPECT_EQ(binder->GetUIItemByName("vip"), nullptr);
 }
 
+TEST_F(PurchasesTest, ClaimMoneyAddsAWholeNumberAndThrowsBeforeItsLineForAnythingElse) {
+  Build();
+  Frames(1);
+  struct Case {
+    const char* text;
+    std::optional<int32_t> added;
+  } cases[] = {
+      {"500", 500}, {" 500 ", 500}, {"+500", 500},      {"-20", -20},
+      {"12.5", {}}, {"5OO", {}},    {"2147483648", {}}, {"", {}},
+  };
+  for (const Case& c : cases) {
+    int32_t before = Balance();
+    log.Clear();
+    if (c.added) {
+      InAppRewardController::ClaimMoney(c.text);
+      EXPECT_EQ(Balance(), before + *c.added) << c.text;
+      EXPECT_THAT(log.Texts(), ElementsAre("Money Added +" + std::string(c.text)));
+    } else {
+      EXPECT_THROW(InAppRewardController::ClaimMoney(c.text), InvalidRewardAmount) << c.text;
+      EXPECT_EQ(Balance(), before) << c.text;
+      EXPECT_THAT(log.Texts(), IsEmpty()) << c.text;
+    }
+  }
+}
+
 TEST_F(PurchasesTest, ClaimsWithoutAnEconomyOnlyLogAndNoAdsWaitsForTheProvider) {
   SimulatedAdNetwork::Install(engine()).SetInitDelay(0.5);
   BuildScene([](Scene& s) {

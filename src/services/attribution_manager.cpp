@@ -6,10 +6,12 @@
 #include "platform/engine/process_statics.h"
 #include "platform/engine/singleton.h"
 #include "platform/sdk/attribution/attribution_sdk.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(AttributionManager);
+MINIHUB_CLICKABLE(AttributionManager, VelkinConnect);
 
 MINIHUB_PROCESS_STATICS(AttributionManager) {
   AttributionManager::Instance = {};

@@ -7,11 +7,17 @@
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
 #include "platform/engine/text.h"
+#include "platform/ui/clickable.h"
 #include "services/analytics.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(DynamicLinkGenerator);
+// The test operations and the share hook, for scene buttons.
+MINIHUB_CLICKABLE(DynamicLinkGenerator, GenShortUrlTest);
+MINIHUB_CLICKABLE(DynamicLinkGenerator, GenerateLongLinkTest);
+MINIHUB_CLICKABLE(DynamicLinkGenerator, OpenUrlTest);
+MINIHUB_CLICKABLE(DynamicLinkGenerator, Share);
 
 namespace {
 

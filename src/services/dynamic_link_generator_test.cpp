@@ -303,3 +303,33 @@ TEST_F(DynamicLinkGeneratorTest, LinksBeforeAnalyticsIsReadyAreNotHeardThread) {
 
 }  // namespace
 }  // namespace minihub
+
+namespace minihub {
+namespace {
+
+TEST_F(DynamicLinkGeneratorTest, ConcurrentLinksAndFrameThreadReadsShareTheState) {
+  DynamicLinkGenerator& links = Build();
+  for (int i = 0; i < 200; i++) service().Receive(kBase + std::to_string(i) + "_x");
+  // Meanwhile the frame thread reads a link itself and looks at what was read.
+  for (int i = 0; i < 200; i++) {
+    links.ParseParameters(kBase + "frame_" + std::to_string(i));
+    EXPECT_FALSE(links.inputParameters().empty());
+    DynamicLinkGenerator::lastRecievedUrl();
+  }
+  service().WaitDelivered();
+  EXPECT_EQ(Raised().size(), 400u);
+  Frames(1);
+}
+
+TEST_F(DynamicLinkGeneratorTest, LinksStillQueuedWhenTheProcessEndsAreDroppedSafelyThread) {
+  Build();
+  for (int i = 0; i < 100; i++) service().Receive(kBase + std::to_string(i));
+  Restart();  // the old engine, its scene and its link service go while links are in flight
+  DynamicLinkGenerator& links = Build();
+  service().Receive(kBase + "after");
+  service().WaitDelivered();
+  EXPECT_EQ(links.inputParameters(), Params{"after"});
+}
+
+}  // namespace
+}  // namespace minihub

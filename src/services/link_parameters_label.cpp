@@ -45,8 +45,10 @@ void LinkParametersLabel::Show(const std::vector<std::string>& parameters, bool 
 }
 
 void LinkParametersLabel::OnShortUrl() {
-  if (DynamicLinkGenerator::Instance)
-    Log::Info("Short link: " + DynamicLinkGenerator::Instance->currentUrl);
+  if (!DynamicLinkGenerator::Instance) return;
+  const std::string& url = DynamicLinkGenerator::Instance->currentUrl;
+  Log::Info("Short link: " + url);
+  if (shortUrlLabel) shortUrlLabel->text = url;
 }
 
 }  // namespace minihub

@@ -49,12 +49,13 @@ async function launch({ width = 360, height = 640 } = {}) {
   ];
   // Chromium refuses to start as root with its sandbox on; users are not root.
   if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
-  const child = spawn(binary, args, { stdio: ["ignore", "ignore", "pipe"] });
+  // Its own process group, so that closing ends its helper processes too.
+  const child = spawn(binary, args, { stdio: ["ignore", "ignore", "pipe"], detached: true });
   let stderr = "";
   child.stderr.on("data", (d) => (stderr += d));
 
   const portFile = path.join(profile, "DevToolsActivePort");
-  for (let i = 0; i < 200 && !fs.existsSync(portFile); i++) await sleep(50);
+  for (let i = 0; i < 600 && !fs.existsSync(portFile); i++) await sleep(50);
   if (!fs.existsSync(portFile)) {
     child.kill("SIGKILL");
     throw new Error("Chromium did not start: " + stderr.slice(-2000));
@@ -124,9 +125,22 @@ async function launch({ width = 360, height = 640 } = {}) {
     async close() {
       socket.close();
       const exited = new Promise((resolve) => child.once("exit", resolve));
-      child.kill("SIGKILL");
+      try {
+        process.kill(-child.pid, "SIGKILL");
+      } catch (e) {
+        child.kill("SIGKILL");
+      }
       await Promise.race([exited, sleep(5000)]);
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+      // A helper process may still be writing its last file: removing the profile is tidying,
+      // never a failure.
+      for (let attempt = 0; attempt < 20; attempt++) {
+        try {
+          fs.rmSync(profile, { recursive: true, force: true });
+          break;
+        } catch (e) {
+          await sleep(100);
+        }
+      }
     },
   };
 }

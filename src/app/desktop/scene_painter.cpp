@@ -97,6 +97,7 @@ std::vector<Widget*> DrawOrder(Engine& engine) {
 ScenePainter::ScenePainter(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
 ScenePainter::~ScenePainter() {
+  for (auto& [key, surface] : sized_) cairo_surface_destroy(surface);
   for (auto& [path, surface] : pictures_)
     if (surface) cairo_surface_destroy(surface);
   for (auto& [path, shown] : videoFrames_)
@@ -191,6 +192,7 @@ void PaintPatch(cairo_t* cr, cairo_surface_t* picture, double sx, double sy, dou
   cairo_scale(cr, dst.width / sw, dst.height / sh);
   cairo_set_source_surface(cr, picture, -sx, -sy);
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
   if (alpha >= 1) {
     cairo_paint(cr);
   } else {
@@ -404,8 +406,19 @@ void ScenePainter::PaintImage(cairo_t* cr, const Image& image, const Rect& units
     cairo_restore(cr);
     return;
   }
+  // The picture as drawn at this size, made once: each frame then only blends it in place.
+  PixelRect whole{std::round(at.x), std::round(at.y), std::round(at.width), std::round(at.height)};
+  cairo_surface_t* sized = Sized(picture, image.border, pixelsPerUnit,
+                                 static_cast<int>(whole.width), static_cast<int>(whole.height));
   auto draw = [&](double alpha) {
-    if (image.border.any()) {
+    if (sized != nullptr) {
+      cairo_set_source_surface(cr, sized, whole.x, whole.y);
+      if (alpha >= 1) {
+        cairo_paint(cr);
+      } else {
+        cairo_paint_with_alpha(cr, alpha);
+      }
+    } else if (image.border.any()) {
       PaintSliced(cr, picture, image.border, pixelsPerUnit, at, alpha);
     } else {
       PaintPatch(cr, picture, 0, 0, cairo_image_surface_get_width(picture),
@@ -430,6 +443,34 @@ void ScenePainter::PaintImage(cairo_t* cr, const Image& image, const Rect& units
     cairo_pattern_destroy(shape);
   }
   cairo_restore(cr);
+}
+
+cairo_surface_t* ScenePainter::Sized(cairo_surface_t* picture, const SliceBorder& border,
+                                     double pixelsPerUnit, int width, int height) {
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
+  SizedKey key{picture, width, height, border.any() ? pixelsPerUnit : 0};
+  auto found = sized_.find(key);
+  if (found != sized_.end()) return found->second;
+  if (sized_.size() >= kSizedLimit) {  // a window resized many times: start again
+    for (auto& [k, surface] : sized_) cairo_surface_destroy(surface);
+    sized_.clear();
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(surface);
+  PixelRect local{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  if (border.any()) {
+    PaintSliced(cr, picture, border, pixelsPerUnit, local, 1);
+  } else {
+    cairo_scale(cr, width / static_cast<double>(cairo_image_surface_get_width(picture)),
+                height / static_cast<double>(cairo_image_surface_get_height(picture)));
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);  // once, so the best
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  sized_[key] = surface;
+  return surface;
 }
 
 void ScenePainter::Paint(cairo_t* cr, Engine& engine, const ScreenFrame& frame) {

@@ -31,6 +31,7 @@ class TextureWidget;
 
 class Engine;
 class Image;
+struct SliceBorder;
 class Label;
 
 struct ScreenFrame {
@@ -86,7 +87,20 @@ class ScenePainter {
   // The simulated ad network's banner, while shown: a strip along the bottom.
   void PaintBanner(cairo_t* cr, Engine& engine, const ScreenFrame& frame);
 
+  // A picture drawn at a size (nine-sliced at a scale, when it has a border), made once and then
+  // blended in place each frame; null when the size is out of range.
+  cairo_surface_t* Sized(cairo_surface_t* picture, const SliceBorder& border, double pixelsPerUnit,
+                         int width, int height);
+
   std::filesystem::path contentDir_;
+  struct SizedKey {
+    cairo_surface_t* picture;
+    int width, height;
+    double pixelsPerUnit;  // of the slice borders; 0 without
+    auto operator<=>(const SizedKey&) const = default;
+  };
+  static constexpr size_t kSizedLimit = 512;
+  std::map<SizedKey, cairo_surface_t*> sized_;
   std::map<std::string, cairo_surface_t*> pictures_;  // null: the file could not be read
   struct ShownFrame {
     int64_t frame = -1;

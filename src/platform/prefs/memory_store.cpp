@@ -16,14 +16,17 @@ std::string MemoryStore::GetString(std::string_view key, std::string_view defaul
 
 void MemoryStore::SetInt(std::string_view key, int32_t value) {
   values_.SetInt(key, value);
+  Wrote();
 }
 
 void MemoryStore::SetFloat(std::string_view key, float value) {
   values_.SetFloat(key, value);
+  Wrote();
 }
 
 void MemoryStore::SetString(std::string_view key, std::string_view value) {
   values_.SetString(key, value);
+  Wrote();
 }
 
 bool MemoryStore::HasKey(std::string_view key) const {
@@ -32,10 +35,26 @@ bool MemoryStore::HasKey(std::string_view key) const {
 
 void MemoryStore::DeleteKey(std::string_view key) {
   values_.Erase(key);
+  Wrote();
 }
 
 void MemoryStore::DeleteAll() {
   values_.Clear();
+  Wrote();
+}
+
+void MemoryStore::BeginTransaction() {
+  if (transactionDepth_++ == 0) committed_ = values_;
+}
+
+void MemoryStore::CommitTransaction() {
+  if (transactionDepth_ > 0 && --transactionDepth_ == 0) committed_.Clear();
+}
+
+MemoryStore MemoryStore::Durable() const {
+  MemoryStore durable;
+  durable.values_ = transactionDepth_ > 0 ? committed_ : values_;
+  return durable;
 }
 
 std::vector<KeyValueStore::Entry> MemoryStore::Keys() const {
