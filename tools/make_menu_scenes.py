@@ -27,7 +27,9 @@ def background():
     return {"name": "Background", "position": [540, 960], "components": [img([1080, 1920], "sprites/background.png", depth=-10)]}
 def info_panel():
     return {"name": "InfoPanel", "active": False, "position": [540, 960],
-            "components": [{"type": "ModalBackdrop"}],
+            "components": [{"type": "ModalBackdrop"},
+                           {"type": "BackButtonHandler", "settings": {"onBack": [
+                               {"target": "Controllers", "component": "InfoWindow", "method": "CloseInfoWindow"}]}}],
             "children": [
                 {"name": "Panel", "components": [img([900, 640], "sprites/panel.png", border=64)]},
                 {"name": "Ribbon", "position": [0, 280], "components": [img([620, 150], "sprites/button_orange.png", border=48, depth=1)]},
@@ -92,8 +94,10 @@ def text_button(name, pos, size, sprite, text, outline, clicks, font=56, depth=2
         img(size, sprite, border=48, depth=depth),
         {"type": "Button", "settings": {"size": size, "clickList": clicks}},
         label(text, [size[0] - 40, size[1] - 20], fontSize=font, outlineColor=outline, outlineWidth=6, depth=depth + 1)]}
-def dialog(name, title, ribbon, ribbon_out, children, height=760, extra=None):
+def dialog(name, title, ribbon, ribbon_out, children, height=760, extra=None, back=None):
     comps = [{"type": "ModalBackdrop"}] + (extra or [])
+    # While the dialog is open, the phone's back button closes it.
+    if back: comps.append({"type": "BackButtonHandler", "settings": {"onBack": back}})
     return {"name": name, "active": False, "position": [540, 960], "components": comps, "children": [
         {"name": "Panel", "components": [img([900, height], "sprites/panel.png", border=64, depth=18)]},
         {"name": "Ribbon", "position": [0, height // 2 - 40], "components": [img([640, 150], ribbon, border=48, depth=19)]},
@@ -112,26 +116,26 @@ def coin_amount(name, pos, label_text="", icon="sprites/coin.png"):
 def dialogs():
     return [
         # A coin-locked item was tapped and the balance covers its price.
-        dialog("ShopDialog", "Unlock game", "sprites/button_orange.png", ORANGE_OUT, [
+        dialog("ShopDialog", "Unlock game", "sprites/button_orange.png", ORANGE_OUT, back=econ("CloseShopLockDialog"), children=[
             message("Unlock this game for", [0, 170], font=52),
             coin_amount("Price", [0, 0]),
             text_button("Yes", [-200, -250], [340, 130], "sprites/button_green.png", "Buy", GREEN_OUT, econ("ShopLockDialogYes")),
             text_button("No", [200, -250], [340, 130], "sprites/button_pink.png", "Later", PINK_OUT, econ("CloseShopLockDialog")),
         ]),
-        dialog("NoMoneyDialog", "Not enough coins", "sprites/button_pink.png", PINK_OUT, [
+        dialog("NoMoneyDialog", "Not enough coins", "sprites/button_pink.png", PINK_OUT, back=econ("CloseShopLockDialog"), children=[
             {"name": "Icon", "position": [0, 120], "components": [img([150, 150], "sprites/coin.png", preserveAspect=True, depth=20)]},
             message("Open a chest or visit the shop for more coins", [0, -40], size=(780, 160), font=46),
             text_button("Close", [0, -250], [340, 130], "sprites/button_green.png", "OK", GREEN_OUT, econ("CloseShopLockDialog")),
         ]),
         # Video chest: a rewarded video for coins.
-        dialog("RewardDialog", "Free coins", "sprites/button_blue.png", BLUE_OUT, [
+        dialog("RewardDialog", "Free coins", "sprites/button_blue.png", BLUE_OUT, back=econ("CloseRewardDialog"), children=[
             message("Watch a video and get", [0, 170], font=52),
             coin_amount("Amount", [0, 20]),
             text_button("Yes", [-200, -250], [340, 130], "sprites/button_green.png", "Watch", GREEN_OUT, econ("RewardDialogYesInspector")),
             text_button("No", [200, -250], [340, 130], "sprites/button_pink.png", "No, thanks", PINK_OUT, econ("CloseRewardDialog"), font=46),
         ]),
         # Free chest: opened and paid in one tap, so it only flashes.
-        dialog("RewardDialogFree", "Free chest", "sprites/button_orange.png", ORANGE_OUT, [
+        dialog("RewardDialogFree", "Free chest", "sprites/button_orange.png", ORANGE_OUT, back=econ("CloseRewardDialog"), children=[
             message("You got", [0, 170], font=52),
             coin_amount("Amount", [0, 20]),
             text_button("No", [0, -250], [340, 130], "sprites/button_green.png", "OK", GREEN_OUT, econ("CloseRewardDialog")),
@@ -277,7 +281,7 @@ def menu():
                 label("Shop", [380, 110], fontSize=60, outlineColor=GREEN_OUT, outlineWidth=6, depth=1)]},
         ] + dialogs() + [
             info_panel(),
-            dialog("HelpPanel", "How to play", "sprites/button_blue.png", BLUE_OUT, [
+            dialog("HelpPanel", "How to play", "sprites/button_blue.png", BLUE_OUT, back=[{"target": "Help", "component": "PupupWindow", "method": "CloseWindow"}], children=[
                 message(help_text, [0, 30], size=(780, 420), font=46),
                 text_button("Close", [0, -280], [340, 130], "sprites/button_green.png", "OK", GREEN_OUT,
                             [{"target": "Help", "component": "PupupWindow", "method": "CloseWindow"}]),

@@ -200,6 +200,13 @@ MINIHUB_SESSION_COMMAND(log, "log on|off", "shows or hides the app's log lines")
   TheRunner().SetLogShown(args[0] == "on");
 }
 
+MINIHUB_SESSION_COMMAND(say, "say TEXT...",
+                        "prints its words: a heading for the reader of a transcript") {
+  std::string text;
+  for (const std::string& word : args) text += (text.empty() ? "" : " ") + word;
+  TheRunner().Print(text);
+}
+
 MINIHUB_SESSION_COMMAND(quit, "quit", "ends the session") {
   ExpectArgs(args, 0);
   TheRunner().RequestQuit();

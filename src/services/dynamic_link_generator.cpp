@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
+#include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
 #include "platform/ui/clickable.h"
 #include "services/analytics.h"
@@ -53,7 +54,7 @@ std::vector<std::string> DynamicLinkGenerator::inputParameters() const {
 }
 
 void DynamicLinkGenerator::OnCreated() {
-  Instance = *this;
+  PublishInstance(*this, Instance, /*surviveSceneLoads=*/false);
   service_ = &DynamicLinkService::Of(engine());
   random_.Seed(
       static_cast<uint64_t>(engine().random().Range(0, std::numeric_limits<int32_t>::max())));

@@ -129,6 +129,11 @@ void InternetTime::GetInternetTimeFast(TimeCallback callback) {
   if (callback) callback(result);
 }
 
+std::string InternetTime::DateTimeText(const DateTime& t) {
+  return PadInt(t.year, 4) + "-" + PadInt(t.month, 2) + "-" + PadInt(t.day, 2) + " " +
+         PadInt(t.hour, 2) + ":" + PadInt(t.minute, 2) + ":" + PadInt(t.second, 2);
+}
+
 int64_t InternetTime::DateTimeToSeconds(const DateTime& dateTime) {
   using namespace std::chrono;
   return duration_cast<seconds>(FromDateTime(dateTime).time_since_epoch()).count();

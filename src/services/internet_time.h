@@ -46,6 +46,9 @@ class InternetTime : public Component {
   // toward zero, negative before 1970). Wide enough for every date.
   static int64_t DateTimeToSeconds(const DateTime& dateTime);
 
+  // "2024-01-15 12:00:00".
+  static std::string DateTimeText(const DateTime& t);
+
   // The probe's "date" header as local time; false with a message when missing or malformed.
   static bool ReadDateHeader(const HttpResponse& response, const TimeZone& zone, DateTime& local,
                              std::string& error);

@@ -10,6 +10,8 @@
 #include "platform/engine/scene_object.h"
 #include "platform/net/local_http_server.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/ui/label.h"
+#include "services/network_time_label.h"
 
 namespace minihub {
 namespace {
@@ -188,6 +190,25 @@ TEST_F(InternetTimeTest, FastVariants) {
   EXPECT_EQ(InternetTime::GetInternetTimeFast(), kDeviceLocal);
   InternetTime::GetInternetTimeFast([&](DateTime t) { got.push_back(t); });
   EXPECT_THAT(got, ::testing::ElementsAre(kDeviceLocal));
+}
+
+TEST_F(InternetTimeTest, TimeLabelShowsTheAnswerWhenItComes) {
+  server.Route("/", LocalHttpServer::Reply(200, {{"Date", kDate}}));
+  Label* label = nullptr;
+  NetworkTimeLabel* shown = nullptr;
+  BuildScene([&](Scene& s) {
+    SceneObject& o = s.CreateObject("Time");
+    label = &o.AddComponent<Label>();
+    shown = &o.AddComponent<NetworkTimeLabel>();
+  });
+  Frames(1);
+  shown->ShowNetworkTime();
+  EXPECT_EQ(label->text, "Network time ...");
+  for (int i = 0; i < 1000 && label->text == "Network time ..."; i++) {
+    Frames(1);
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(label->text, "Network time 1994-11-15 10:12:31");
 }
 
 TEST(InternetTimeSeconds, CountsFromTheUnixEpochInSixtyFourBits) {

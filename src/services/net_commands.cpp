@@ -15,11 +15,6 @@ namespace minihub {
 
 namespace {
 
-std::string LocalText(const DateTime& t) {
-  return PadInt(t.year, 4) + "-" + PadInt(t.month, 2) + "-" + PadInt(t.day, 2) + " " +
-         PadInt(t.hour, 2) + ":" + PadInt(t.minute, 2) + ":" + PadInt(t.second, 2);
-}
-
 std::string Joined(const std::vector<std::string>& items) {
   std::string text;
   for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
@@ -63,10 +58,11 @@ MINIHUB_SESSION_COMMAND(time, "time",
   for (SceneObject* root : engine.scenes().AllRoots())
     if ((host = root->GetComponentInChildren<InternetTime>()) != nullptr) break;
   if (host == nullptr) throw SessionError("no InternetTime in the scene");
-  Transcript::Print("device time: " + LocalText(engine.clock().NowLocal()));
+  Transcript::Print("device time: " + InternetTime::DateTimeText(engine.clock().NowLocal()));
   Transcript::Print(std::string("connected: ") + BoolText(InternetTime::CheckInternetConnection()));
-  InternetTime::GetInternetTimeSafe(
-      host, [](DateTime local) { Transcript::Print("network time: " + LocalText(local)); });
+  InternetTime::GetInternetTimeSafe(host, [](DateTime local) {
+    Transcript::Print("network time: " + InternetTime::DateTimeText(local));
+  });
 }
 
 MINIHUB_SESSION_COMMAND(link,

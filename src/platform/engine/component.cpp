@@ -37,8 +37,7 @@ std::string Component::TypeName() const {
 
 void Component::StartTask(Task task, std::string name) {
   if (!task.valid() || destroyed_) return;
-  tasks_.push_back(engine().scheduler().Start(*this, std::move(task), std::move(name)));
-  // A task that ran to its end at once has already been forgotten.
+  engine().scheduler().Start(*this, std::move(task), std::move(name));
 }
 
 void Component::StopTask(std::string_view name) {

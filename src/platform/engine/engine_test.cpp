@@ -111,6 +111,29 @@ TEST_F(EngineCoreTest, DisabledComponentGetsNoFramesAndNoDisable) {
   EXPECT_THAT(calls, ElementsAre("a.OnEnabled", "a.OnSceneStart", "a.OnFrame"));
 }
 
+// Destroys itself when it is enabled.
+class DestroysItselfOnEnable : public Component {
+ public:
+  void OnEnabled() override {
+    calls.push_back("destroyer.OnEnabled");
+    Destroy(*this);
+  }
+};
+
+TEST_F(EngineCoreTest, AComponentDestroyedDuringTheActivationWalkLeavesItsSiblingsTheirCalls) {
+  SceneObject* object = nullptr;
+  BuildScene([&](Scene& scene) {
+    object = &scene.CreateObject("O");
+    object->SetActive(false);
+    AddRecorder(*object, "a");
+    object->AddComponent<DestroysItselfOnEnable>();
+    AddRecorder(*object, "c");
+  });
+  calls.clear();
+  object->SetActive(true);
+  EXPECT_THAT(calls, ElementsAre("a.OnEnabled", "destroyer.OnEnabled", "c.OnEnabled"));
+}
+
 // Destroys a target object from inside its own frame callback.
 class SelfDestroyer : public Component {
  public:

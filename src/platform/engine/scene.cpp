@@ -51,34 +51,42 @@ std::vector<std::string> SceneManager::RegisteredNames() const {
 }
 
 void SceneManager::LoadScene(std::string name) {
-  if (engine_.inFrame()) {
-    pending_ = std::move(name);
+  if (engine_.inFrame() || replacing_) {
+    Request({std::move(name), nullptr, engine_.time().frameCount});
     return;
   }
+  DropPending(name);
   Replace(name);
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string name) {
   auto op = std::make_shared<SceneLoadOperation>();
   op->sceneName_ = name;
-  op->requestFrame_ = engine_.time().frameCount;
-  pendingOps_.push_back(op);
+  Request({std::move(name), op, engine_.time().frameCount});
   return op;
 }
 
+void SceneManager::Request(PendingLoad load) {
+  DropPending(load.name);
+  pending_ = std::move(load);
+}
+
+void SceneManager::DropPending(const std::string& later) {
+  if (!pending_) return;
+  if (pending_->operation)
+    pending_->operation->Finish("Scene '" + pending_->name + "' was not loaded: a later load of '" +
+                                later + "' replaced it");
+  pending_.reset();
+}
+
 void SceneManager::RunPendingLoad() {
-  if (pending_) {
-    std::string name = std::move(*pending_);
-    pending_.reset();
-    Replace(name);
-  }
+  if (!pending_) return;
   // A background load finishes at the end of the first frame after the request.
-  while (!pendingOps_.empty() && pendingOps_.front()->requestFrame_ < engine_.time().frameCount) {
-    std::shared_ptr<SceneLoadOperation> op = pendingOps_.front();
-    pendingOps_.erase(pendingOps_.begin());
-    Replace(op->sceneName_);
-    op->done_ = true;
-  }
+  if (pending_->operation && pending_->requestFrame >= engine_.time().frameCount) return;
+  PendingLoad load = std::move(*pending_);
+  pending_.reset();  // a load asked for by the new scene's hooks waits for the next frame
+  std::string error = Replace(load.name);
+  if (load.operation) load.operation->Finish(std::move(error));
 }
 
 SceneObject* SceneManager::FindObject(std::string_view path) const {
@@ -126,7 +134,7 @@ void SceneManager::Adopt(SceneObject& root) {
   }
 }
 
-void SceneManager::Replace(const std::string& name) {
+std::string SceneManager::Replace(const std::string& name) {
   SceneBuilder builder;
   if (auto it = builders_.find(name); it != builders_.end()) {
     builder = it->second;
@@ -134,8 +142,9 @@ void SceneManager::Replace(const std::string& name) {
     if (auto found = source_(name)) builder = std::move(*found);
   }
   if (!builder) {
-    Log::Error("Scene '" + name + "' couldn't be loaded: there is no such scene");
-    return;
+    std::string error = "Scene '" + name + "' couldn't be loaded: there is no such scene";
+    Log::Error(error);
+    return error;
   }
 
   auto next = std::make_unique<Scene>(*this, name);
@@ -157,17 +166,20 @@ void SceneManager::Replace(const std::string& name) {
     }
     hasDestroyed_ = true;
     ReleaseDestroyed();
+    std::string error = "Scene '" + name + "' couldn't be loaded";
     try {
       throw;
     } catch (const std::exception& e) {
-      Log::Error("Scene '" + name + "' couldn't be loaded: " + e.what());
+      error += std::string(": ") + e.what();
     } catch (...) {
-      Log::Error("Scene '" + name + "' couldn't be loaded");
     }
-    return;
+    Log::Error(error);
+    return error;
   }
   building_ = nullptr;
 
+  // Loads asked for by the hooks below wait (LoadScene): no replacement runs inside this one.
+  replacing_ = true;
   for (SceneObject* root : std::vector(current_->roots_)) root->BeginDestroy();
   std::unique_ptr<Scene> old = std::move(current_);
   current_ = std::move(next);
@@ -190,6 +202,8 @@ void SceneManager::Replace(const std::string& name) {
     engine_.QueueStart(*c);
     engine_.SafeCall(*c, "OnEnabled", [&] { c->OnEnabled(); });
   }
+  replacing_ = false;
+  return {};
 }
 
 void SceneManager::ReleaseDestroyed() {
@@ -219,7 +233,7 @@ void SceneManager::DestroyEverything() {
 SceneObject& CreateObject(std::string name, SceneObject* parent) {
   SceneManager& scenes = Engine::Current().scenes();
   return parent != nullptr ? parent->scene()->CreateObject(std::move(name), parent)
-                           : scenes.current().CreateObject(std::move(name));
+                           : scenes.sceneForNewObjects().CreateObject(std::move(name));
 }
 
 }  // namespace minihub

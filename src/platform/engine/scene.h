@@ -10,6 +10,12 @@
 //   });
 //   engine.scenes().LoadScene("menu");          // between frames: at once; in a frame: at its end
 //   auto op = engine.scenes().LoadSceneAsync("game");   // co_await op, or test op->isDone()
+//   if (op->failed()) Log::Warning(op->error());
+//
+// One load is pending at a time: a later request (plain or background) replaces an earlier one
+// that has not been carried out yet, so the earlier scene is never built. A load asked for while
+// a scene is being replaced (from OnCreated or OnEnabled of the new scene) waits for the end of
+// the next frame, also when the replacement ran between frames.
 #pragma once
 
 #include <cstdint>
@@ -49,16 +55,28 @@ class Scene {
 
 using SceneBuilder = std::function<void(Scene&)>;
 
+// A background load (LoadSceneAsync). It is done at the end of the first frame after the
+// request: then either the scene has replaced the current one, or the load failed and the
+// current scene stays. failed() tells which; error() is then the reason, the same text as the
+// error line in the log: the scene does not exist, its description could not be built, or a
+// later load request replaced this one (that request's operation answers at once).
 class SceneLoadOperation {
  public:
   bool isDone() const { return done_; }
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
   const std::string& sceneName() const { return sceneName_; }
 
  private:
   friend class SceneManager;
+  void Finish(std::string error) {
+    done_ = true;
+    error_ = std::move(error);
+  }
+
   std::string sceneName_;
-  int32_t requestFrame_ = 0;
   bool done_ = false;
+  std::string error_;
 };
 
 class SceneManager {
@@ -76,6 +94,8 @@ class SceneManager {
   std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
 
   Scene& current() { return *current_; }
+  // Where an object made without a parent goes: the scene being built, if any, else current().
+  Scene& sceneForNewObjects() { return building_ != nullptr ? *building_ : *current_; }
   // Where objects that survive scene loads live.
   Scene& persistent() { return *persistent_; }
   // "Root/child" among the roots of the current scene, then of the surviving objects.
@@ -95,8 +115,18 @@ class SceneManager {
   friend class Scene;
   friend void Destroy(Component& component);
 
+  struct PendingLoad {
+    std::string name;
+    std::shared_ptr<SceneLoadOperation> operation;  // null for LoadScene
+    int32_t requestFrame = 0;
+  };
+
   SceneObject& NewObject(Scene& scene, std::string name, SceneObject* parent);
-  void Replace(const std::string& name);
+  void Request(PendingLoad load);
+  // Forgets the pending load, if any; its operation learns that `later` replaced it.
+  void DropPending(const std::string& later);
+  // Builds the scene and puts it in place of the current one; the error text when it could not.
+  std::string Replace(const std::string& name);
   void Adopt(SceneObject& object);
   void NoteComponent(Component& component);
   void RemoveRoot(SceneObject& object);
@@ -110,11 +140,12 @@ class SceneManager {
   std::unique_ptr<Scene> current_;
   std::unique_ptr<Scene> persistent_;
   Scene* building_ = nullptr;
-  std::optional<std::string> pending_;
-  std::vector<std::shared_ptr<SceneLoadOperation>> pendingOps_;
+  bool replacing_ = false;
+  std::optional<PendingLoad> pending_;
 };
 
-// Creates an object at run time: under parent, or as a root of the current scene.
+// Creates an object at run time: under parent, or as a root of the current scene (of the scene
+// being built, when called from a scene description).
 SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
 
 }  // namespace minihub

@@ -21,22 +21,32 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::RefreshActive() {
   // Every flag of the subtree changes first; then the callbacks run, top down.
-  std::vector<SceneObject*> subtree;
+  struct Change {
+    SceneObject* object;
+    bool wasActive;
+  };
+  std::vector<Change> subtree;
   std::vector<SceneObject*> stack{this};
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
     bool parentActive = o->parent_ == nullptr || o->parent_->activeInHierarchy_;
+    subtree.push_back({o, o->activeInHierarchy_});
     o->activeInHierarchy_ = parentActive && o->activeSelf_ && !o->destroyed_;
-    subtree.push_back(o);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
   if (manager_.building()) return;
   Engine& engine = manager_.engine();
-  for (SceneObject* o : subtree) {
-    for (size_t i = 0; i < o->components_.size(); i++) {
-      std::shared_ptr<Component> c = o->components_[i];
+  std::vector<std::shared_ptr<Component>> components;
+  for (const Change& change : subtree) {
+    SceneObject* o = change.object;
+    // A copy: a hook may add or destroy components of this object.
+    components = o->components_;
+    const bool deactivated = change.wasActive && !o->activeInHierarchy_;
+    for (const std::shared_ptr<Component>& c : components) {
       if (!c->created_ || c->destroyed_) continue;
+      // Tasks end with their object's deactivation, whether the component was enabled or not.
+      if (deactivated) c->StopAllTasks();
       bool should = o->activeInHierarchy_ && c->enabled_;
       if (should == c->enabledCalled_) continue;
       c->enabledCalled_ = should;
@@ -44,7 +54,6 @@ void SceneObject::RefreshActive() {
         if (!c->started_) engine.QueueStart(*c);
         engine.SafeCall(*c, "OnEnabled", [&] { c->OnEnabled(); });
       } else {
-        if (!o->activeInHierarchy_) c->StopAllTasks();
         engine.SafeCall(*c, "OnDisabled", [&] { c->OnDisabled(); });
       }
     }
@@ -61,12 +70,14 @@ void SceneObject::SetParent(SceneObject* parent) {
     manager_.RemoveRoot(*this);
   }
   parent_ = parent;
-  Scene* scene = parent != nullptr ? parent->scene_ : &manager_.current();
+  // A new root stays in its scene: a child taken off a surviving object keeps surviving.
+  Scene* scene = parent != nullptr ? parent->scene_ : scene_;
   if (parent != nullptr) {
     parent->children_.push_back(this);
   } else {
     scene->roots_.push_back(this);
   }
+  survives_ = scene == &manager_.persistent();
   std::vector<SceneObject*> stack{this};
   while (!stack.empty()) {
     SceneObject* o = stack.back();

@@ -1,6 +1,7 @@
 #include "platform/engine/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
@@ -23,15 +24,17 @@ std::shared_ptr<TaskRecord> Scheduler::RunningRecord() const {
   return runningStack_.empty() ? nullptr : runningStack_.back();
 }
 
-std::shared_ptr<TaskRecord> Scheduler::Start(Component& owner, Task task, std::string name) {
+void Scheduler::Start(Component& owner, Task task, std::string name) {
   auto record = std::make_shared<TaskRecord>();
   record->owner = &owner;
   record->ownerType = owner.TypeName();
   record->name = std::move(name);
   std::coroutine_handle<> first = task.handle();
   record->task = std::move(task);
+  // Listed before its first step runs, so that a stop, deactivation or destruction of its owner
+  // inside that step reaches it, and a task that ends at once is taken off the list again.
+  owner.tasks_.push_back(record);
   Resume(record, first);
-  return record;
 }
 
 void Scheduler::Stop(TaskRecord& record) {
@@ -135,21 +138,22 @@ void Scheduler::RunDue() {
     const size_t count = invokes_.size();
     for (size_t i = 0; i < count; i++) {
       InvokeEntry* entry = invokes_[i].get();
-      // A repeating invoke runs once per period due, so a long frame catches up.
-      while (!entry->cancelled && entry->frame < time.frameCount && time.exactTime >= entry->due) {
-        if (entry->repeating) {
-          entry->due += entry->period > 0 ? entry->period : time.exactTime - entry->due + 1e-9;
-        } else {
-          entry->cancelled = true;
-        }
-        std::function<void()> method = entry->method;
-        try {
-          method();
-        } catch (...) {
-          Engine::LogException(entry->ownerType + " invoke " + entry->name,
-                               std::current_exception());
-        }
-        if (entry->period <= 0) break;
+      if (entry->cancelled || entry->frame >= time.frameCount || time.exactTime < entry->due)
+        continue;
+      if (entry->repeating) {
+        // At most once a frame: after a long frame the next time counts from now instead of
+        // catching up on every period the frame spanned. A period of 0 runs every frame.
+        double next = entry->due + entry->period;
+        if (next <= time.exactTime) next = time.exactTime + entry->period;
+        entry->due = entry->period > 0 ? next : std::nextafter(time.exactTime, HUGE_VAL);
+      } else {
+        entry->cancelled = true;
+      }
+      std::function<void()> method = entry->method;
+      try {
+        method();
+      } catch (...) {
+        Engine::LogException(entry->ownerType + " invoke " + entry->name, std::current_exception());
       }
     }
     std::erase_if(invokes_, [](const auto& entry) { return entry->cancelled; });
@@ -211,8 +215,8 @@ void EndOfFrame::await_suspend(std::coroutine_handle<> h) const {
   Engine::Current().scheduler().QueueEndOfFrame(h);
 }
 
-void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
-  Engine::Current().scheduler().QueueWait(h, Scheduler::WaitKind::Until, 0, predicate);
+void QueueUntil(std::coroutine_handle<> h, std::function<bool()> predicate) {
+  Engine::Current().scheduler().QueueWait(h, Scheduler::WaitKind::Until, 0, std::move(predicate));
 }
 
 }  // namespace minihub

@@ -33,8 +33,8 @@ class Scheduler {
   explicit Scheduler(Engine& engine) : engine_(engine) {}
   ~Scheduler();
 
-  // Runs the task at once to its first wait.
-  std::shared_ptr<TaskRecord> Start(Component& owner, Task task, std::string name);
+  // Lists the task with its owner and runs it at once to its first wait.
+  void Start(Component& owner, Task task, std::string name);
   // Destroys the task's frame now, or when it next suspends if it is running.
   void Stop(TaskRecord& record);
 

@@ -15,6 +15,13 @@
 // `co_await` another Task, which then runs as part of it. A task ends with its owner's
 // deactivation or destruction; stopping a task that is running right now takes effect when it
 // next suspends.
+//
+// Lifetime warning: GCC 12 destroys the temporaries of a co_await expression twice when they
+// have a destructor (a lambda capturing a string, a shared_ptr or a Ref by value; an awaiter
+// holding one). So an awaiter written inside `co_await` must be trivially destructible (checked
+// here at compile time), WaitUntil's predicate too, and tools/check-co-await.sh refuses any
+// other lambda inside a co_await expression. State that a wait needs lives in the component or
+// in a local of the task, which the predicate captures by reference.
 #pragma once
 
 #include <concepts>
@@ -22,11 +29,18 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace minihub {
 
 class Scheduler;
+
+// Has the awaiter interface itself (as opposed to getting one from an operator co_await).
+template <class T>
+concept IsAwaiter = requires(T& awaiter) {
+  { awaiter.await_ready() } -> std::convertible_to<bool>;
+};
 
 class [[nodiscard]] Task {
  public:
@@ -49,6 +63,17 @@ class [[nodiscard]] Task {
     }
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
+
+    // Every co_await of a task passes here; it only checks the form of what is awaited.
+    template <class Awaitable>
+    Awaitable&& await_transform(Awaitable&& awaitable) noexcept {
+      using Type = std::remove_cvref_t<Awaitable>;
+      static_assert(!IsAwaiter<Type> || std::is_lvalue_reference_v<Awaitable> ||
+                        std::is_trivially_destructible_v<Type>,
+                    "An awaiter made inside co_await must be trivially destructible (GCC 12 "
+                    "destroys it twice): name it in a local first, or hold its state elsewhere");
+      return std::forward<Awaitable>(awaitable);
+    }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -121,23 +146,51 @@ struct EndOfFrame {
   void await_resume() const noexcept {}
 };
 
+// Queues h with the running task's scheduler until the predicate holds (the awaiters below).
+void QueueUntil(std::coroutine_handle<> h, std::function<bool()> predicate);
+
 // Resumes in the first frame (after this one) in which the predicate is true; tested once a frame.
+//   co_await WaitUntil{[this] { return rewardReady; }};
+//   bool done = false;  ...  co_await WaitUntil{[&done] { return done; }};
+// The predicate captures `this`, references, pointers or numbers, never an object with a
+// destructor by value (see the warning above); the compiler refuses that form.
+template <class Predicate>
 struct WaitUntil {
-  std::function<bool()> predicate;
+  static_assert(std::is_trivially_destructible_v<Predicate>,
+                "WaitUntil's predicate must be trivially destructible (GCC 12 destroys it twice "
+                "inside co_await): capture this, references or pointers, not a string, a "
+                "shared_ptr or a Ref by value");
+  Predicate predicate;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(std::coroutine_handle<> h) const { QueueUntil(h, predicate); }
   void await_resume() const noexcept {}
 };
+template <class Predicate>
+WaitUntil(Predicate) -> WaitUntil<Predicate>;
 
-// Any platform operation with an isDone() test: `co_await engine.scenes().LoadSceneAsync(...)`.
+// Any platform operation with an isDone() test, held by a shared_ptr:
+//   auto load = engine().scenes().LoadSceneAsync("game");
+//   co_await load;              // or co_await engine().scenes().LoadSceneAsync("game");
+//   if (load->failed()) ...
 template <class Operation>
 concept HasIsDone = requires(const Operation& op) {
   { op.isDone() } -> std::convertible_to<bool>;
 };
 
 template <HasIsDone Operation>
-WaitUntil operator co_await(std::shared_ptr<Operation> operation) {
-  return WaitUntil{[operation] { return static_cast<bool>(operation->isDone()); }};
+struct OperationAwaiter {
+  std::shared_ptr<Operation> operation;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const {
+    QueueUntil(h, [op = operation] { return static_cast<bool>(op->isDone()); });
+  }
+  void await_resume() const noexcept {}
+};
+
+// The awaiter is made here, not in the co_await expression, so the GCC 12 fault cannot reach it.
+template <HasIsDone Operation>
+OperationAwaiter<Operation> operator co_await(std::shared_ptr<Operation> operation) {
+  return OperationAwaiter<Operation>{std::move(operation)};
 }
 
 }  // namespace minihub

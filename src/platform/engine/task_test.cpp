@@ -54,6 +54,27 @@ class Runner : public Component {
       steps.push_back(std::string("caught ") + e.what());
     }
   }
+  // Ends itself before its first wait, in one of four ways; what ran after that is in steps.
+  enum class Ending { Destroy, Deactivate, Stop, Return };
+  Task EndsItself(Ending ending) {
+    steps.push_back("first step");
+    switch (ending) {
+      case Ending::Destroy:
+        Destroy(object());
+        break;
+      case Ending::Deactivate:
+        object().SetActive(false);
+        break;
+      case Ending::Stop:
+        StopTask("self");  // takes effect when the task next suspends
+        break;
+      case Ending::Return:
+        co_return;
+    }
+    steps.push_back("rest of the step");
+    co_await NextFrame{};
+    steps.push_back("resumed");
+  }
   Task Fails() {
     co_await NextFrame{};
     throw std::runtime_error("task failed");
@@ -117,6 +138,25 @@ TEST_F(TaskTest, WaitUntilAndOperations) {
   EXPECT_THAT(runner->steps, ElementsAre("until 3", "loaded next"));
 }
 
+// The forms that hold up under GCC 12: a predicate that captures the task's locals by reference,
+// and an operation awaited straight from the call that makes it.
+TEST_F(TaskTest, WaitsOnStateWithADestructorAndOnATemporaryOperation) {
+  engine().scenes().Register("next", [](Scene&) {});
+  object->MarkSurviveSceneLoads();
+  Ref<SceneObject> target = CreateObject(std::string(40, 't'));
+  auto waits = [](Runner* r, Ref<SceneObject> gone, std::string name) -> Task {
+    co_await WaitUntil{[&gone, &name] { return !gone && !name.empty(); }};
+    r->steps.push_back("gone");
+    co_await r->engine().scenes().LoadSceneAsync(name);
+    r->steps.push_back("in " + r->engine().scenes().current().name());
+  };
+  runner->StartTask(waits(runner, target, "next"));
+  Frames(1);
+  Destroy(*target);
+  Frames(3);
+  EXPECT_THAT(runner->steps, ElementsAre("gone", "in next"));
+}
+
 TEST_F(TaskTest, StopTaskByNameAndAllTasks) {
   runner->StartTask(runner->Forever(), "a");
   runner->StartTask(runner->Forever(), "a");
@@ -143,6 +183,48 @@ TEST_F(TaskTest, TasksDieWithTheirOwnersDeactivationButNotWithDisabling) {
   Frames(2);
   EXPECT_EQ(runner->steps.size(), 1u);
   EXPECT_FALSE(runner->IsTaskRunning("tick"));
+}
+
+TEST_F(TaskTest, ADisabledComponentsTasksEndWhenItsObjectIsDeactivated) {
+  SceneObject& child = CreateObject("Child", object);
+  auto& inner = child.AddComponent<Runner>();
+  runner->StartTask(runner->Forever(), "own");
+  inner.StartTask(inner.Forever(), "inner");
+  runner->SetEnabled(false);
+  inner.SetEnabled(false);
+  object->SetActive(false);  // the child goes inactive in the hierarchy with it
+  EXPECT_FALSE(runner->IsTaskRunning("own"));
+  EXPECT_FALSE(inner.IsTaskRunning("inner"));
+  Frames(2);
+  EXPECT_TRUE(runner->steps.empty());
+  EXPECT_TRUE(inner.steps.empty());
+}
+
+TEST_F(TaskTest, ATaskThatEndsItselfInItsFirstStepStopsAtItsNextSuspension) {
+  using Ending = Runner::Ending;
+  const struct {
+    Ending ending;
+    const char* name;
+  } cases[] = {{Ending::Destroy, "destroy"},
+               {Ending::Deactivate, "deactivate"},
+               {Ending::Stop, "stop"},
+               {Ending::Return, "return"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& o = CreateObject(c.name);
+    auto& r = o.AddComponent<Runner>();
+    Ref<Runner> live = r;
+    r.StartTask(r.EndsItself(c.ending), "self");
+    const std::vector<std::string> afterStart = r.steps;
+    EXPECT_FALSE(r.IsTaskRunning("self"));
+    Frames(2);
+    if (live) {
+      EXPECT_EQ(r.steps, afterStart);  // never resumed (a destroyed one is freed by now)
+    }
+    std::vector<std::string> expected{"first step"};
+    if (c.ending != Ending::Return) expected.push_back("rest of the step");
+    EXPECT_EQ(afterStart, expected);
+  }
 }
 
 TEST_F(TaskTest, TaskDestroyingItsOwnerFinishesItsStep) {
@@ -190,6 +272,17 @@ TEST_F(TaskTest, InvokeRepeatingAtDelayZeroAndAPeriod) {
   runner->CancelInvoke("tick");
   Frames(8, 0.125);
   EXPECT_EQ(at.size(), 4u);
+}
+
+TEST_F(TaskTest, ALongFrameRunsARepeatingInvokeOnceAndCountsItsNextTimeFromThen) {
+  std::vector<int> at;
+  runner->InvokeRepeating(
+      "tick", [&] { at.push_back(engine().time().frameCount); }, 0.125f, 0.125f);
+  Frames(1, 0.0625);
+  Frames(1, 500);  // an explicit frame length stays as given, however long
+  EXPECT_THAT(at, ElementsAre(2));
+  Frames(4, 0.0625);  // due one period after the long frame, not at once
+  EXPECT_THAT(at, ElementsAre(2, 4, 6));
 }
 
 TEST_F(TaskTest, InvokesEndWithTheirOwnersDestruction) {
