@@ -1,5 +1,7 @@
-// Cost of the sound players: building the clip table when a player is created, an effect by
-// name (a lookup plus one short-lived object with its source), and setting the loop volume.
+// Cost of the sound players: building the clip table when a player is created (with the clips
+// read from their files, as for the first player of a process, and with the asset cache holding
+// them already), an effect by name (a lookup plus one short-lived object with its source), and
+// setting the loop volume.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -35,7 +37,32 @@ struct AudioBench {
   }
 };
 
-void BM_SoundPlayerCreation(benchmark::State& state) {
+// The first player of a process: every clip of the sound folder is read from its file (the
+// files themselves are in the system's page cache after the first iteration).
+void BM_SoundPlayerCreation_ColdClipCache(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      MemoryStore store;
+      EngineOptions options;
+      options.store = &store;
+      const char* content = std::getenv("MINIHUB_CONTENT");
+      options.contentDir = content != nullptr ? content : MINIHUB_SOURCE_CONTENT;
+      Engine engine(std::move(options));
+      engine.scenes().Register("empty", [](Scene&) {});
+      engine.scenes().LoadScene("empty");
+      SceneObject& o = CreateObject("Sound");
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(o.AddComponent<SoundPlayer>().sounds.size());
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SoundPlayerCreation_ColdClipCache)->Unit(benchmark::kMicrosecond);
+
+// Another player once the clips are in the asset cache.
+void BM_SoundPlayerCreation_WarmClipCache(benchmark::State& state) {
   AudioBench bench;
   for (auto _ : state) {
     SceneObject& o = CreateObject("Another");
@@ -46,7 +73,7 @@ void BM_SoundPlayerCreation(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SoundPlayerCreation);
+BENCHMARK(BM_SoundPlayerCreation_WarmClipCache);
 
 void BM_PlaySoundByName(benchmark::State& state) {
   AudioBench bench;

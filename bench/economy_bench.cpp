@@ -1,5 +1,6 @@
-// Cost of the economy's hot paths: a balance change with its durable store write, and one
-// frame of the counting balance display while it moves and while it rests (no text at rest).
+// Cost of the economy's hot paths: a balance change with its durable store write, one frame of
+// the counting balance display while it moves and while it rests (no text at rest), and a whole
+// engine frame of the shipped economy scene.
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_file.h"
+#include "platform/engine/scene_object.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/ui/label.h"
@@ -37,6 +40,13 @@ class TempDir {
  private:
   fs::path path_;
 };
+
+// The objects and components under the scene's roots.
+void CountTree(const SceneObject& object, int& objects, int& components) {
+  objects++;
+  components += static_cast<int>(object.components().size());
+  for (const SceneObject* child : object.children()) CountTree(*child, objects, components);
+}
 
 // An engine running a scene with one controller and its balance label.
 struct EconomyScene {
@@ -111,13 +121,40 @@ void BM_CountingDisplay_AtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_CountingDisplay_AtRest);
 
-// A whole engine frame of the scene at rest, for scale.
-void BM_EconomyFrame_AtRest(benchmark::State& state) {
+// A whole engine frame of the shipped economy scene (content/scenes/economy.json: the shop's
+// items and their lock dialogs, the balance, chests, the rewarded-video button), once it has
+// settled.
+void BM_EconomyFrame_ShippedScene(benchmark::State& state) {
+  MemoryStore store;
+  EngineOptions options;
+  options.store = &store;
+  const char* content = std::getenv("MINIHUB_CONTENT");
+  options.contentDir = content != nullptr ? content : MINIHUB_SOURCE_CONTENT;
+  Engine engine(std::move(options));
+  SceneFiles::Install(engine.scenes(), engine.contentDir() / "scenes");
+  engine.scenes().LoadScene("economy");
+  engine.StepSeconds(1, 1.0 / 60);
+  if (RewardedVideoController::Instance.get() == nullptr) {
+    state.SkipWithError("the economy scene did not load");
+    return;
+  }
+  for (auto _ : state) engine.Step(1.0 / 60);
+  int objects = 0, components = 0;
+  for (const SceneObject* root : engine.scenes().current().roots())
+    CountTree(*root, objects, components);
+  state.counters["objects"] = objects;
+  state.counters["components"] = components;
+}
+BENCHMARK(BM_EconomyFrame_ShippedScene)->Unit(benchmark::kMicrosecond);
+
+// The same frame of a scene that holds only the controller and its label, for scale: what the
+// shipped scene's other objects add.
+void BM_EconomyFrame_ControllerOnly(benchmark::State& state) {
   MemoryStore store;
   EconomyScene scene(store);
   for (auto _ : state) scene.engine.Step(1.0 / 60);
 }
-BENCHMARK(BM_EconomyFrame_AtRest);
+BENCHMARK(BM_EconomyFrame_ControllerOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace minihub

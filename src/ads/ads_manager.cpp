@@ -10,6 +10,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
+#include "platform/session/static_events.h"
 
 namespace minihub {
 
@@ -24,6 +25,10 @@ double Now() {
 }  // namespace
 
 MINIHUB_REGISTER_COMPONENT(AdsManager);
+MINIHUB_STATIC_EVENT(AdsManager, OnRewardedVideoShown);
+MINIHUB_STATIC_EVENT(AdsManager, OnRewardedVideoShown_Lock);
+MINIHUB_STATIC_EVENT(AdsManager, OnAdsInitEvent);
+MINIHUB_STATIC_EVENT(AdsManager, OnAdsNotInitEvent);
 MINIHUB_PROCESS_STATICS(AdsManager) {
   AdsManager::ResetStatics();
 }
@@ -50,6 +55,10 @@ void AdsManager::InitAwake() {
   // A cooldown whose facade was destroyed still ends on time: this facade takes over its timer.
   if (!canShowInterstitial && !cooldownOwner_)
     ScheduleCooldownEnd(std::max(0.0, cooldownEnd_ - Now()));
+}
+
+void AdsManager::OnCreated() {
+  if (!engine().app().isEditor) InitAwake();
 }
 
 void AdsManager::OnDestroyed() {

@@ -66,7 +66,8 @@ class AdsManager : public Component {
   // A new process starts with no facade, no provider and no cooldown.
   static void ResetStatics();
 
-  void OnCreated() override { InitAwake(); }
+  // Publishing runs only while the app is running, not while a scene is being edited.
+  void OnCreated() override;
   void OnDestroyed() override;
 
   static void DescribeFields(FieldTable<AdsManager>& t) {

@@ -6,6 +6,7 @@
 #include "platform/engine/process_statics.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 
@@ -15,6 +16,7 @@ const Color kBannerBackground{0, 0, 0, 1};
 }  // namespace
 
 MINIHUB_REGISTER_COMPONENT(MediationAdsProvider);
+MINIHUB_CLICKABLE(MediationAdsProvider, ToggleBannerVisibility);
 MINIHUB_PROCESS_STATICS(MediationAdsProvider) {
   MediationAdsProvider::Instance = {};
 }

@@ -23,8 +23,9 @@ class MediationAdsProvider : public IAds {
  public:
   static inline Ref<MediationAdsProvider> Instance;
 
-  // Settings. The key and the unit identifiers are account configuration, never logged; the
-  // facade's identifiers replace the three units at initialisation.
+  // Settings. The SDK key is account configuration and never logged; of the unit identifiers
+  // only the banner's appears in the log, in its load reports (with useLogging). The facade's
+  // identifiers replace the three units at initialisation.
   std::string mediationSdkKey;
   std::string InterstitialAdUnitId;
   std::string RewardedAdUnitId;

@@ -1,14 +1,16 @@
 #include "app/app_main.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 
 #include "app/content.h"
 #include "app/runner.h"
-#ifdef MINIHUB_WITH_DESKTOP
-#include "app/desktop/desktop_window.h"
-#endif
 
 namespace minihub {
 
@@ -23,15 +25,29 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
     std::fputs(UsageText().c_str(), io.out);
     return 0;
   }
+  // A program without the window hands a window run to the one that has it, before it opens
+  // anything of its own.
+  if (options.window && !io.openWindow) {
+    std::string reason = io.runWindowProgram
+                             ? io.runWindowProgram(args)
+                             : "this build has no desktop window (it needs GTK 4 and WebKitGTK)";
+    std::fprintf(io.err, "minihub: %s\n", reason.c_str());
+    return 2;
+  }
 
   std::istream* in = io.in;
   bool interactive = false;
   std::ifstream file;
+  std::istringstream noScript;
   std::filesystem::path scriptPath;
   if (options.script && *options.script != "-") {
     scriptPath = *options.script;
   } else if (!options.script && io.inIsTerminal) {
     interactive = true;
+  } else if (!options.script && options.window && !options.screenshot) {
+    // A window opened without a terminal (from a launcher) is the app to play: no script, and
+    // it stays until it is closed. (With a screenshot to take it plays the shipped session.)
+    in = &noScript;
   } else if (!options.script) {
     Content content(options.contentDir);
     scriptPath = content.shippedSession();
@@ -55,25 +71,18 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
   config.seed = options.seed ? *options.seed : std::random_device{}();
   config.androidApi = options.androidApi;
   std::FILE* out = io.out;
-#ifdef MINIHUB_WITH_DESKTOP
-  std::unique_ptr<DesktopWindow> window;
+  std::unique_ptr<ProgramWindow> window;
   if (options.window) {
-    if (!DesktopWindow::InitGtk()) {
-      std::fputs("minihub: --window needs a display (DISPLAY or WAYLAND_DISPLAY)\n", io.err);
+    std::string windowError;
+    window = io.openWindow(options, windowError);
+    if (!window) {
+      std::fprintf(io.err, "minihub: %s\n", windowError.c_str());
       return 2;
     }
-    window = std::make_unique<DesktopWindow>(options.contentDir);
     config.realtime = true;
     config.onProcessStart = [&window](Engine& engine) { window->Attach(engine); };
     config.afterFrame = [&window] { window->AfterFrame(); };
   }
-#else
-  if (options.window) {
-    std::fputs("minihub: this build has no desktop window (it needs GTK 4 and WebKitGTK)\n",
-               io.err);
-    return 2;
-  }
-#endif
   try {
     Runner runner(config, [out](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), out);
@@ -83,7 +92,6 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
     if (!runner.Start()) return 1;
     if (interactive) runner.Print("minihub: type help for the commands, quit or Ctrl-D to end");
     const int status = runner.Run(*in, interactive);
-#ifdef MINIHUB_WITH_DESKTOP
     if (window) {
       if (options.screenshot) {
         std::string shotError;
@@ -102,13 +110,35 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
         });
       }
     }
-#endif
     return status;
   } catch (const std::exception& e) {
     // Whatever went wrong outside a command (starting an engine, opening the store).
     std::fprintf(out, "[error] minihub stopped: %s\n", e.what());
     return 1;
   }
+}
+
+std::string ExecWindowProgram(const std::filesystem::path& program,
+                              const std::vector<std::string>& args) {
+  if (::access(program.c_str(), X_OK) != 0)
+    return "this build has no desktop window (it needs GTK 4 and WebKitGTK; " + program.string() +
+           " is missing)";
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // What this process printed so far must come before the window program's lines.
+  std::fflush(nullptr);
+  ::execv(program.c_str(), argv.data());
+  return "cannot start " + program.string() + ": " + std::strerror(errno);
+}
+
+std::filesystem::path WindowProgramBesideSelf() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "minihub-window";
+  return self.parent_path() / "minihub-window";
 }
 
 }  // namespace minihub

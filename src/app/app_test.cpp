@@ -13,6 +13,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
 #include "platform/session/session_commands.h"
+#include "platform/session/static_events.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 namespace {
@@ -210,8 +212,27 @@ class Probe : public Component {
   static void DescribeFields(FieldTable<Probe>& t) {
     t.Field("key", &Probe::key).Field("frames", &Probe::frames).Field("text", &Probe::text);
   }
+
+  // Operations for the console.
+  static inline Event<int32_t, std::string> OnPoke;
+  int32_t Add(int32_t n) { return frames += n; }
+  std::string Describe(const std::string& prefix, bool loud, float scale) const {
+    return prefix + (loud ? "!" : ".") + FloatText(scale * static_cast<float>(frames));
+  }
+  Probe* Swap(Probe* other) {
+    if (other != nullptr) std::swap(text, other->text);
+    return other;
+  }
+  void Poke() { OnPoke.Raise(frames, text); }
+  void Forget() { OnPoke.Clear(); }
 };
 MINIHUB_REGISTER_COMPONENT(Probe);
+MINIHUB_CALLABLE(Probe, Add);
+MINIHUB_CALLABLE(Probe, Describe);
+MINIHUB_CALLABLE(Probe, Swap);
+MINIHUB_CLICKABLE(Probe, Poke);
+MINIHUB_CLICKABLE(Probe, Forget);
+MINIHUB_STATIC_EVENT(Probe, OnPoke);
 
 // A subsystem's own command, registered the way every subsystem does.
 MINIHUB_SESSION_COMMAND_AS(ProbeSay, "probe-say", "probe-say WORD", "prints a word") {
@@ -270,24 +291,26 @@ TEST_F(RunnerTest, TheTranscriptInterleavesLogAndOutputAndBadLinesDoNotStopTheRu
             0);
   EXPECT_THAT(
       lines,
-      ElementsAre(
-          "[info] Probe run 1",  //
-          "> frames 2",          //
-          "> pause",             //
-          "> jump 3", "[error] line 4: unknown command \"jump\" (help lists the commands)",
-          "> frames", "[error] line 5: frames: expected 1 argument, got 0 (usage: frames N)",
-          "> frames 1   # delivers the pause",  //
-          "[warning] Probe paused: True after 2 frames",
-          "> probe-say hello",  //
-          "[info] saying hello",
-          "[probe] hello",  //
-          "> probe-say", "[error] line 8: probe-say: expected one word (usage: probe-say WORD)",
-          "> restart",                //
-          "[info] Probe run 2",       // the store outlived the process
-          "> prefs",                  //
-          "ProbeRuns = 2 (int)",      //
-          "> prefs \"no such key\"",  //
-          "no such key is not set"));
+      ElementsAre("[info] Probe run 1",  //
+                  "> frames 2",          //
+                  "> pause",             //
+                  "> jump 3", "[error] line 4: unknown command \"jump\" (help lists the commands)",
+                  "> frames",
+                  "[error] line 5: frames: expected N and at most a frame length (usage: frames N "
+                  "[SECONDS])",
+                  "> frames 1   # delivers the pause",  //
+                  "[warning] Probe paused: True after 2 frames",
+                  "> probe-say hello",  //
+                  "[info] saying hello",
+                  "[probe] hello",  //
+                  "> probe-say",
+                  "[error] line 8: probe-say: expected one word (usage: probe-say WORD)",
+                  "> restart",                //
+                  "[info] Probe run 2",       // the store outlived the process
+                  "> prefs",                  //
+                  "ProbeRuns = 2 (int)",      //
+                  "> prefs \"no such key\"",  //
+                  "no such key is not set"));
 }
 
 TEST_F(RunnerTest, StrictStopsAtTheFirstBadLine) {
@@ -295,7 +318,7 @@ TEST_F(RunnerTest, StrictStopsAtTheFirstBadLine) {
   EXPECT_EQ(Session("frames 1\nframes -1\nprobe-say never\n"), 1);
   EXPECT_THAT(lines, ElementsAre("[info] Probe run 1", "> frames 1", "> frames -1",
                                  "[error] line 2: frames: the frame count must be a whole number "
-                                 "of 0 or more, not \"-1\" (usage: frames N)",
+                                 "of 0 or more, not \"-1\" (usage: frames N [SECONDS])",
                                  "[error] stopped at line 2 (--strict)"));
 }
 
@@ -325,6 +348,158 @@ TEST_F(RunnerTest, ArgumentsAreChecked) {
     EXPECT_THAT(lines.back(), HasSubstr(c.error)) << c.line;
     EXPECT_EQ(lines.back().rfind("[error] line 1: ", 0), 0u) << lines.back();
   }
+}
+
+// A scene with two probes, the second with its own key so its runs are not counted.
+class ConsoleTest : public RunnerTest {
+ protected:
+  ConsoleTest() {
+    WriteScene("console", R"({"objects": [
+      {"name": "Root", "children": [
+        {"name": "Probe", "components": [{"type": "Probe"}]},
+        {"name": "Twin", "components": [{"type": "Probe",
+                        "settings": {"key": "TwinRuns", "text": "twin"}}]},
+        {"name": "Off", "active": false}]}]})");
+    config.scene = "console";
+  }
+  // A session without the log; lines holds what the script printed.
+  void Console(const std::string& script) {
+    Session("log off\n" + script);
+    auto start = std::find(lines.begin(), lines.end(), "> log off");
+    lines.erase(lines.begin(), start + 1);
+  }
+};
+
+TEST_F(ConsoleTest, CallRunsDeclaredOperationsWithTypedArgumentsAndPrintsResults) {
+  Console(
+      "call Root/Probe Probe.Add 5\n"
+      "call Root/Probe Probe.Describe \"x y\" true 0.5\n"
+      "call Root/Probe Probe.Swap Root/Twin\n"
+      "get Root/Probe Probe.text\n"
+      "call Root/Probe Probe.Swap null\n"
+      "call Root/Probe Probe.Poke\n"
+      "call Root/Probe\n");
+  EXPECT_THAT(
+      lines,
+      ElementsAre("> call Root/Probe Probe.Add 5", "Probe.Add -> 5",
+                  "> call Root/Probe Probe.Describe \"x y\" true 0.5",
+                  "Probe.Describe -> \"x y!2.5\"", "> call Root/Probe Probe.Swap Root/Twin",
+                  "Probe.Swap -> Root/Twin", "> get Root/Probe Probe.text", "Probe.text = \"twin\"",
+                  "> call Root/Probe Probe.Swap null", "Probe.Swap -> null",
+                  "> call Root/Probe Probe.Poke", "Probe.Poke done", "> call Root/Probe",
+                  "  Probe.Add int", "  Probe.Describe text true|false number", "  Probe.Swap PATH",
+                  "  Probe.Poke", "  Probe.Forget"));
+}
+
+TEST_F(ConsoleTest, ConsoleCommandsRefuseBadInputAndChangeNothing) {
+  struct Case {
+    std::string line, error;
+  } cases[] = {
+      {"call Root/Nope Probe.Add 1", "call: there is no object \"Root/Nope\""},
+      {"call Root/Probe Add 1", "call: expected Component.Operation, not \"Add\""},
+      {"call Root/Probe Lock.Add 1", "call: \"Root/Probe\" has no Lock (it has Probe)"},
+      {"call Root/Probe Probe.Sub 1",
+       "call: Probe has no callable operation \"Sub\" (callable: Add"},
+      {"call Root/Probe Probe.Add", "call: Probe.Add takes 1 argument, got 0 (Probe.Add int)"},
+      {"call Root/Probe Probe.Add many",
+       "call: Root/Probe: Probe.Add argument 1: expected an integer, found a text"},
+      {"call Root/Probe Probe.Add 1.5", "expected an integer, found a decimal number"},
+      {"call Root/Probe Probe.Add 99999999999", "integer out of range"},
+      {"call Root/Probe Probe.Describe a maybe 1", "argument 2: expected true or false"},
+      {"call Root/Probe Probe.Swap Root/Gone", "argument 1: no object \"Root/Gone\" in the scene"},
+      {"call Root/Probe Probe.Swap Root/Off", "argument 1: \"Root/Off\" has no such component"},
+      {"set Root/Probe Probe.frames lots", "Probe.frames: expected an integer, found a text"},
+      {"set Root/Probe Probe.speed 1", "set: Probe has no field \"speed\""},
+      {"get Root/Probe Probe.speed", "get: Probe has no field \"speed\""},
+      {"enable Root/Probe Button", "enable: \"Root/Probe\" has no Button"},
+      {"add Root/Probe Nothing", "add: there is no component type \"Nothing\""},
+      {"destroy Root/Gone", "destroy: there is no object \"Root/Gone\""},
+      {"deactivate", "deactivate: expected one object path"},
+      {"watch OnNothing", "watch: there is no static event \"OnNothing\""},
+      {"unwatch OnPoke", "unwatch: OnPoke is not watched"},
+      {"zone 02:00", "zone: expected an offset such as +02:00, -05:30 or Z, not \"02:00\""},
+      {"zone +25:00", "zone: expected an offset"},
+      {"frames 2 0", "frames: the frame length must be more than 0"},
+      {"frames 2 soon", "frames: the frame length must be a number of 0 or more"},
+      {"prefs set K bytes 1", "prefs: expected int, float or text, not \"bytes\""},
+  };
+  for (const Case& c : cases) {
+    Console(c.line + "\nstate Root/Probe\nstate Root/Twin\n");
+    ASSERT_GE(lines.size(), 3u) << c.line;
+    EXPECT_THAT(lines[1], HasSubstr(c.error)) << c.line;
+    EXPECT_EQ(lines[1].rfind("[error] line 2: ", 0), 0u) << lines[1];
+    // Nothing changed: both probes as the scene made them.
+    EXPECT_THAT(
+        std::vector<std::string>(lines.begin() + 2, lines.end()),
+        ElementsAre("> state Root/Probe", "Root/Probe", "  active: True, in hierarchy: True",
+                    "  position: 0, 0, 0", "  Probe", "    key = \"ProbeRuns\"", "    frames = 0",
+                    "    text = \"ready\"", "> state Root/Twin", "Root/Twin",
+                    "  active: True, in hierarchy: True", "  position: 0, 0, 0", "  Probe",
+                    "    key = \"TwinRuns\"", "    frames = 0", "    text = \"twin\""))
+        << c.line;
+  }
+}
+
+TEST_F(ConsoleTest, FieldsComponentsAndObjectsChangeFromTheConsole) {
+  Console(
+      "set Root/Probe Probe.frames 7\n"
+      "set Root/Probe Probe.text 12\n"
+      "get Root/Probe Probe.text\n"
+      "disable Root/Probe Probe\n"
+      "frames 3\n"
+      "get Root/Probe Probe.frames\n"
+      "enable Root/Probe Probe\n"
+      "frames 2 500\n"
+      "get Root/Probe Probe.frames\n"
+      "deactivate Root\n"
+      "activate Root/Off\n"
+      "activate Root\n"
+      "add Root/Off Probe\n"
+      "destroy Root/Twin\n"
+      "frames 1\n"
+      "state\n"
+      "prefs ProbeRuns\n");
+  EXPECT_THAT(lines, ::testing::IsSupersetOf({"Probe.frames = 7", "Probe.text = \"12\"",
+                                              "Probe on Root/Probe disabled", "Probe.frames = 7",
+                                              "Probe.frames = 9", "Root inactive",
+                                              "Root/Off active (a parent is inactive)",
+                                              "added Probe to Root/Off", "destroyed Root/Twin"}));
+  // The added Probe was created: it counted its run.
+  EXPECT_THAT(lines, ::testing::Contains("ProbeRuns = 2 (int)"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "  Twin"), 0);
+}
+
+TEST_F(ConsoleTest, WatchedStaticEventsPrintEveryRaiseAcrossRestartsAndClears) {
+  Console(
+      "watch\n"
+      "watch OnPoke\n"
+      "call Root/Probe Probe.Add 2\n"
+      "call Root/Probe Probe.Poke\n"
+      "call Root/Probe Probe.Forget\n"
+      "call Root/Twin Probe.Poke\n"
+      "restart\n"
+      "call Root/Probe Probe.Poke\n"
+      "unwatch Probe.OnPoke\n"
+      "call Root/Probe Probe.Poke\n");
+  EXPECT_THAT(lines, ::testing::Contains("  Probe.OnPoke"));
+  std::vector<std::string> raised;
+  for (const std::string& line : lines)
+    if (line.starts_with("[event-raised]")) raised.push_back(line);
+  EXPECT_THAT(raised,
+              ElementsAre("[event-raised] OnPoke 2 \"ready\"", "[event-raised] OnPoke 0 \"twin\"",
+                          "[event-raised] OnPoke 0 \"ready\""));
+  // A session that ends stops its watches.
+  Console("call Root/Probe Probe.Poke\n");
+  EXPECT_THAT(lines, ElementsAre("> call Root/Probe Probe.Poke", "Probe.Poke done"));
+}
+
+TEST(CallableTest, TheOperationsScenesBindToControlsAreDeclared) {
+  std::vector<std::string> names = ClickableMethods::Instance().Names();
+  for (const char* name :
+       {"AnalyticsEventer.Examples", "Analytics_OnClickSendEvent.LogEvent",
+        "Analytics_OnClickSendEvent.OnClick", "SpriteRendererSpriteChanger.NextSprite",
+        "MediationAdsProvider.ToggleBannerVisibility", "SoundPlayerBase.StopDelayedSound"})
+    EXPECT_THAT(names, ::testing::Contains(name));
 }
 
 TEST_F(RunnerTest, TimeCommandsMoveGameTimeAndTheFixedWallClock) {

@@ -40,13 +40,19 @@ Vector2 PointArgs(const std::string& x, const std::string& y) {
 
 }  // namespace
 
-MINIHUB_SESSION_COMMAND(frames, "frames N", "runs N frames of 1/60 s") {
-  ExpectArgs(args, 1);
+MINIHUB_SESSION_COMMAND(frames, "frames N [SECONDS]",
+                        "runs N frames of 1/60 s, or of SECONDS each (a hitch: frames 1 500)") {
+  if (args.empty() || args.size() > 2) throw SessionError("expected N and at most a frame length");
   std::optional<int64_t> count = ParseInt64(args[0]);
   if (!count || *count < 0)
     throw SessionError("the frame count must be a whole number of 0 or more, not \"" + args[0] +
                        "\"");
-  TheRunner().RunFrames(*count);
+  double seconds = Runner::kFrameSeconds;
+  if (args.size() == 2) {
+    seconds = NonNegativeNumber(args[1], "the frame length");
+    if (seconds == 0) throw SessionError("the frame length must be more than 0");
+  }
+  TheRunner().RunFrames(*count, seconds);
 }
 
 MINIHUB_SESSION_COMMAND(wait, "wait SECONDS", "runs frames for SECONDS of unscaled game time") {
@@ -134,13 +140,13 @@ MINIHUB_SESSION_COMMAND(load, "load SCENE", "loads a scene (at once between fram
 }
 
 MINIHUB_SESSION_COMMAND(prefs,
-                        "prefs [KEY] | prefs set KEY int|float|string VALUE | prefs delete KEY",
+                        "prefs [KEY] | prefs set KEY int|float|text VALUE | prefs delete KEY",
                         "prints one or every stored value with its type, or writes the store as "
                         "code outside the app could") {
   Runner& runner = TheRunner();
   KeyValueStore& store = engine.prefs();
   if (!args.empty() && args[0] == "set") {
-    if (args.size() != 4) throw SessionError("expected set KEY int|float|string VALUE");
+    if (args.size() != 4) throw SessionError("expected set KEY int|float|text VALUE");
     const std::string &key = args[1], &type = args[2], &value = args[3];
     if (type == "int") {
       std::optional<int32_t> number = ParseInt(value);
@@ -150,10 +156,10 @@ MINIHUB_SESSION_COMMAND(prefs,
       std::optional<float> number = ParseFloat(value);
       if (!number) throw SessionError("not a number: \"" + value + "\"");
       store.SetFloat(key, *number);
-    } else if (type == "string") {
+    } else if (type == "text" || type == "string") {
       store.SetString(key, value);
     } else {
-      throw SessionError("expected int, float or string, not \"" + type + "\"");
+      throw SessionError("expected int, float or text, not \"" + type + "\"");
     }
     for (const auto& entry : store.Keys())
       if (entry.key == key) runner.Print(PrefLine(store, entry));

@@ -156,8 +156,9 @@ std::string UsageText() {
 
 Starts the app's menu scene (or --scene) at 60 frames a second of game time and drives it by a
 session script: from --script, or typed at a prompt when standard input is a terminal. With no
-script and no terminal it plays the shipped session, content/sessions/app.session. The
-transcript (log lines and command output) goes to standard output.
+script and no terminal it plays the shipped session, content/sessions/app.session (a window
+with neither stays open to be played until it is closed). The transcript (log lines and command
+output) goes to standard output.
 
 options:
   --content DIR     the content folder (default: $MINIHUB_CONTENT, ./content, or the one built in)

@@ -15,6 +15,7 @@
 #include "platform/prefs/sqlite_store.h"
 #include "platform/sdk/android/simulated_android_device.h"
 #include "platform/session/session_commands.h"
+#include "platform/session/static_events.h"
 
 namespace minihub {
 namespace {
@@ -39,6 +40,7 @@ Runner::Runner(RunnerConfig config, Output output)
 }
 
 Runner::~Runner() {
+  StaticEvents::Instance().UnwatchAll();
   EndProcess();
   store_.reset();
   Transcript::SetSink(nullptr);
@@ -137,7 +139,7 @@ void Runner::Restart() {
   if (!startScene_.empty()) engine_->scenes().LoadScene(startScene_);
 }
 
-void Runner::StepFrame() {
+void Runner::StepFrame(double seconds) {
   if (config_.realtime) {
     auto now = std::chrono::steady_clock::now();
     auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -147,13 +149,14 @@ void Runner::StepFrame() {
     std::this_thread::sleep_until(nextFrame_);
     nextFrame_ += period;
   }
-  engine_->Step(kFrameSeconds);
-  clock_->Elapse(kFrameSeconds);
+  engine_->Step(seconds);
+  clock_->Elapse(seconds);
+  StaticEvents::Instance().Refresh();
   if (config_.afterFrame) config_.afterFrame();
 }
 
-void Runner::RunFrames(int64_t count) {
-  for (int64_t i = 0; i < count && !quit_; i++) StepFrame();
+void Runner::RunFrames(int64_t count, double seconds) {
+  for (int64_t i = 0; i < count && !quit_; i++) StepFrame(seconds);
 }
 
 void Runner::RunSeconds(double seconds) {
@@ -192,6 +195,8 @@ bool Runner::Execute(std::string_view line, int lineNumber) {
     ok = false;
   }
   if (restart_) Restart();
+  // A new process, or code that emptied an event's list, dropped the watchers.
+  StaticEvents::Instance().Refresh();
   return ok;
 }
 

@@ -75,7 +75,7 @@ class Runner {
 
   // For commands.
   void Print(std::string_view line);
-  void RunFrames(int64_t count);
+  void RunFrames(int64_t count, double seconds = kFrameSeconds);
   void RunSeconds(double seconds);
   void RequestRestart() { restart_ = true; }  // carried out once the command returns
   void RequestQuit() { quit_ = true; }
@@ -96,7 +96,7 @@ class Runner {
   void EndProcess();
   void Restart();
   bool LoadStartScene();
-  void StepFrame();
+  void StepFrame(double seconds = kFrameSeconds);
   void Fail(int lineNumber, const std::string& problem);
   bool ReadLine(std::istream& in, bool idleFrames, std::string& line);
 

@@ -3,10 +3,12 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(AudioPlayer);
+MINIHUB_CALLABLE_AS(AudioPlayer, PlaySound, void (AudioPlayer::*)(const std::string&));
 MINIHUB_PROCESS_STATICS(AudioPlayer) {
   AudioPlayer::Instance = {};
 }

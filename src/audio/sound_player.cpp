@@ -4,6 +4,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
 #include "platform/engine/scene.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 
@@ -14,6 +15,7 @@ constexpr float kOneShotLinger = 1.0f;
 }  // namespace
 
 MINIHUB_REGISTER_COMPONENT(SoundPlayer);
+MINIHUB_CALLABLE_AS(SoundPlayer, PlaySound, void (SoundPlayer::*)(const std::string&, float));
 MINIHUB_PROCESS_STATICS(SoundPlayer) {
   SoundPlayer::Instance = {};
 }

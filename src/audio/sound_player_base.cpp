@@ -4,8 +4,15 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/media/resources.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
+
+MINIHUB_CLICKABLE(SoundPlayerBase, StopDelayedSound);
+MINIHUB_CALLABLE(SoundPlayerBase, StopLoopSound);
+MINIHUB_CALLABLE(SoundPlayerBase, MuteSounds);
+MINIHUB_CALLABLE(SoundPlayerBase, SetLoopPitch);
+MINIHUB_CALLABLE(SoundPlayerBase, SetLoopVolume);
 
 namespace {
 constexpr const char* kLoopObjectPrefix = "LoopSoundObject_";

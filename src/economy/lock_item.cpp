@@ -11,12 +11,14 @@
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/prefs/store_transaction.h"
+#include "platform/session/static_events.h"
 #include "platform/ui/clickable.h"
 #include "services/analytics_eventer.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(LockItem);
+MINIHUB_STATIC_EVENT(LockItem, OnLockItemUnlock);
 MINIHUB_CLICKABLE(LockItem, ShowLockDialog);
 
 MINIHUB_PROCESS_STATICS(LockItem) {

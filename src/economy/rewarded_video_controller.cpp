@@ -13,11 +13,15 @@
 #include "platform/engine/process_statics.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
+#include "platform/session/static_events.h"
 #include "platform/ui/clickable.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(RewardedVideoController);
+MINIHUB_STATIC_EVENT(RewardedVideoController, OnCurrencyChange);
+MINIHUB_STATIC_EVENT(RewardedVideoController, OnRewardedVideoControllerLoad);
+MINIHUB_STATIC_EVENT(RewardedVideoController, OnRewardDialogYes);
 MINIHUB_CLICKABLE(RewardedVideoController, SimpleLockDialogYes);
 MINIHUB_CLICKABLE(RewardedVideoController, CloseSimpleLockDialog);
 MINIHUB_CLICKABLE(RewardedVideoController, ShopLockDialogYes);

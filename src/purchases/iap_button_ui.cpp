@@ -10,6 +10,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
+#include "platform/session/static_events.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clickable.h"
 #include "platform/ui/image.h"
@@ -50,6 +51,7 @@ bool IsDigit(char c) {
 }  // namespace
 
 MINIHUB_REGISTER_COMPONENT(IAPButtonUI);
+MINIHUB_STATIC_EVENT(IAPButtonUI, OnIAPPurchased);
 MINIHUB_CLICKABLE(IAPButtonUI, RestoreClick);
 MINIHUB_CLICKABLE(IAPButtonUI, DisableButton);
 MINIHUB_CLICKABLE(IAPButtonUI, EnableButton);

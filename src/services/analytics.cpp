@@ -8,10 +8,12 @@
 #include "platform/engine/process_statics.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/singleton.h"
+#include "platform/session/static_events.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(Analytics);
+MINIHUB_STATIC_EVENT(Analytics, OnAnalyticsInit);
 
 MINIHUB_PROCESS_STATICS(Analytics) {
   Analytics::Instance = {};
@@ -27,35 +29,41 @@ void Analytics::OnSceneStart() {
   if (vantelInitialized) return;
   AnalyticsSdk& sdk = AnalyticsSdk::Of(engine());
   // The worker must not ask the engine anything, so it gets what it needs now.
-  std::string platform = engine().app().platform;
-  Ref<Analytics> self = this;
+  Readiness readiness{.platform = engine().app().platform, .debug = isDebug};
+  std::weak_ptr<Analytics> self =
+      std::static_pointer_cast<Analytics>(std::const_pointer_cast<Object>(shared_from_this()));
   readinessTask_ = sdk.CheckAndFixDependenciesAsync().ContinueWith(
-      [self, &sdk, platform](DependencyStatus status) {
-        // Keeps the component's memory for the length of the call if it is destroyed meanwhile.
-        if (std::shared_ptr<Analytics> analytics = self.Lock())
-          analytics->OnDependencyCheck(status, sdk, platform);
+      [self, &sdk, readiness](DependencyStatus status) {
+        // The component may have been destroyed meanwhile (its scene left): the SDK is
+        // configured and readiness raised all the same. The result is stored while the
+        // component's memory is still there; the lock keeps it for the length of the call.
+        std::shared_ptr<Analytics> analytics = self.lock();
+        OnDependencyCheck(status, analytics.get(), sdk, readiness);
       });
 }
 
-void Analytics::OnDependencyCheck(DependencyStatus status, AnalyticsSdk& sdk,
-                                  const std::string& platform) {
-  dependencyStatus = status;
-  if (status == DependencyStatus::Available && !vantelInitialized) {
-    Configure(sdk, platform);
+void Analytics::OnDependencyCheck(DependencyStatus status, Analytics* analytics, AnalyticsSdk& sdk,
+                                  const Readiness& readiness) {
+  if (analytics != nullptr) analytics->dependencyStatus = status;
+  if (status == DependencyStatus::Available) {
+    if (analytics == nullptr || !analytics->vantelInitialized) Configure(analytics, sdk, readiness);
     return;
   }
   Log::Error(std::string("Could not resolve all Vantel dependencies: ") +
              DependencyStatusName(status));
 }
 
-void Analytics::Configure(AnalyticsSdk& sdk, const std::string& platform) {
+void Analytics::Configure(Analytics* analytics, AnalyticsSdk& sdk, const Readiness& readiness) {
+  auto debugLog = [&](const std::string& s) {
+    if (readiness.debug) Log::Info(s);
+  };
   sdk.DefaultApp();
-  DebugLog("Enabling data collection.");
+  debugLog("Enabling data collection.");
   sdk.SetCollectionEnabled(true);
-  DebugLog("Set user properties.");
-  sdk.SetUserProperty(AnalyticsSdk::kSignUpMethodProperty, platform);
+  debugLog("Set user properties.");
+  sdk.SetUserProperty(AnalyticsSdk::kSignUpMethodProperty, readiness.platform);
   sdk.SetSessionTimeout(std::chrono::minutes(30));
-  vantelInitialized = true;
+  if (analytics != nullptr) analytics->vantelInitialized = true;
   if (OnAnalyticsInit.HasSubscribers()) {
     Log::Info("OnAnalyticsInit!");
     // A subscriber's exception ends the notification and stays in the continuation's task.

@@ -7,8 +7,9 @@
 // Created: registers itself as Instance (with dntDestroyOnLoad only the first survives; a later
 // one destroys its own object). Scene start: asks the SDK to check its dependencies; the
 // continuation runs on a worker thread, configures the SDK when the check reports Available and
-// then raises OnAnalyticsInit there, so subscribers must not touch the engine. Events sent before
-// that go to the SDK all the same.
+// then raises OnAnalyticsInit there, so subscribers must not touch the engine; it does so even when
+// the component was destroyed meanwhile (a scene left). Events sent before that go to the SDK all
+// the same.
 #pragma once
 
 #include <atomic>
@@ -53,8 +54,15 @@ class Analytics : public Component {
   }
 
  private:
-  void OnDependencyCheck(DependencyStatus status, AnalyticsSdk& sdk, const std::string& platform);
-  void Configure(AnalyticsSdk& sdk, const std::string& platform);
+  // What the continuation needs, taken on the frame thread.
+  struct Readiness {
+    std::string platform;
+    bool debug = false;
+  };
+  // analytics is null once the component's memory is gone.
+  static void OnDependencyCheck(DependencyStatus status, Analytics* analytics, AnalyticsSdk& sdk,
+                                const Readiness& readiness);
+  static void Configure(Analytics* analytics, AnalyticsSdk& sdk, const Readiness& readiness);
 
   std::shared_ptr<WorkTask> readinessTask_;
 };

@@ -2,11 +2,13 @@
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
+#include "platform/ui/clickable.h"
 #include "services/analytics.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(AnalyticsEventer);
+MINIHUB_CLICKABLE(AnalyticsEventer, Examples);
 
 void AnalyticsEventer::AddLog(const std::string& eventName,
                               const std::vector<AnalyticsEventer_Parameter>& eventParameters) {

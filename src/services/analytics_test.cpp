@@ -117,6 +117,26 @@ TEST_F(AnalyticsTest, EventsBeforeReadinessGoToTheSdk) {
   EXPECT_THAT(sdk().EventTexts(), ElementsAre("early"));
 }
 
+TEST_F(AnalyticsTest, AComponentDestroyedDuringTheCheckStillConfiguresTheSdkAndRaisesReadiness) {
+  sdk().HoldChecks();
+  BuildAnalytics();
+  std::atomic<int> calls{0};
+  static const char key = 0;
+  Analytics::OnAnalyticsInit.Subscribe(Delegate<void()>::Bind(&key, [&] { calls++; }));
+  Frames(1);
+  // The scene is left while the check runs: the component is destroyed and its memory released.
+  BuildScene([](Scene& s) { s.CreateObject("Elsewhere"); }, "elsewhere");
+  Frames(2);
+  EXPECT_FALSE(Analytics::Instance);
+  sdk().ReleaseChecks();
+  engine().workers().WaitIdle();
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_TRUE(LoggedInfo("OnAnalyticsInit!"));
+  EXPECT_EQ(sdk().appsCreated(), 1);
+  EXPECT_EQ(sdk().collectionEnabled(), true);
+  EXPECT_EQ(sdk().sessionTimeout(), std::chrono::minutes(30));
+}
+
 TEST_F(AnalyticsTest, ThrowingSubscriberEndsTheNotificationAndIsKeptByTheTask) {
   Analytics& analytics = BuildAnalytics();
   std::atomic<int> later{0};

@@ -8,12 +8,15 @@
 #include "platform/engine/process_statics.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
+#include "platform/session/static_events.h"
 #include "platform/ui/clickable.h"
 #include "services/analytics.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(DynamicLinkGenerator);
+MINIHUB_STATIC_EVENT(DynamicLinkGenerator, OnShortUrlGenerated);
+MINIHUB_STATIC_EVENT(DynamicLinkGenerator, OnGetParameters);
 // The test operations and the share hook, for scene buttons.
 MINIHUB_CLICKABLE(DynamicLinkGenerator, GenShortUrlTest);
 MINIHUB_CLICKABLE(DynamicLinkGenerator, GenerateLongLinkTest);

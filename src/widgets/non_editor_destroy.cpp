@@ -8,7 +8,7 @@ namespace minihub {
 MINIHUB_REGISTER_COMPONENT(NonEditorDestroy);
 
 void NonEditorDestroy::OnCreated() {
-  if (!engine().app().isEditor) Destroy(object());
+  Destroy(object());
 }
 
 }  // namespace minihub

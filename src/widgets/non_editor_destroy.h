@@ -1,5 +1,5 @@
-// NonEditorDestroy: removes its object from a device build as soon as it is created (authoring
-// aids, debug panels); inside the authoring tool the object stays.
+// NonEditorDestroy: removes its object as soon as it is created, in the authoring tool as on a
+// device (authoring aids, debug panels that only a scene being edited shows).
 #pragma once
 
 #include "platform/engine/component.h"

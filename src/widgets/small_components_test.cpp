@@ -56,7 +56,7 @@ TEST_F(EngineTest, CopyActiveMirrorsItsObjectsOwnFlag) {
   EXPECT_TRUE(mirror->activeSelf());
 }
 
-TEST_F(EngineTest, NonEditorDestroyRemovesItsObjectOnDevicesOnly) {
+TEST_F(EngineTest, NonEditorDestroyRemovesItsObjectInTheEditorAsOnDevices) {
   for (bool editor : {false, true}) {
     engine().app().isEditor = editor;
     BuildScene([](Scene& scene) {
@@ -65,8 +65,8 @@ TEST_F(EngineTest, NonEditorDestroyRemovesItsObjectOnDevicesOnly) {
       scene.CreateObject("Child", &debug);
     });
     Frames(1);
-    EXPECT_EQ(engine().scenes().FindObject("Debug") != nullptr, editor);
-    EXPECT_EQ(engine().scenes().FindObject("Debug/Child") != nullptr, editor);
+    EXPECT_EQ(engine().scenes().FindObject("Debug"), nullptr) << "editor " << editor;
+    EXPECT_EQ(engine().scenes().FindObject("Debug/Child"), nullptr) << "editor " << editor;
   }
 }
 

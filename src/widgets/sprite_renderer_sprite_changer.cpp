@@ -2,10 +2,13 @@
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(SpriteRendererSpriteChanger);
+MINIHUB_CLICKABLE(SpriteRendererSpriteChanger, NextSprite);
+MINIHUB_CALLABLE(SpriteRendererSpriteChanger, ChangeSprite);
 
 void SpriteRendererSpriteChanger::OnSceneStart() {
   spriteRenderer = object().GetComponent<SpriteRenderer>();

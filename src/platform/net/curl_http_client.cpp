@@ -1,6 +1,7 @@
 #include "platform/net/curl_http_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <map>
@@ -13,9 +14,59 @@ namespace minihub {
 
 namespace {
 
-void GlobalInitOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened when the first client is made rather than linked: with the thirty-odd
+// libraries it brings (TLS, Kerberos, LDAP, SSH, ...) it would cost a start of the program
+// most of its time, also when nothing goes to the network.
+#define MINIHUB_CURL_FUNCTIONS(X) \
+  X(easy_cleanup)                 \
+  X(easy_getinfo)                 \
+  X(easy_init)                    \
+  X(easy_setopt)                  \
+  X(easy_strerror)                \
+  X(global_init)                  \
+  X(multi_add_handle)             \
+  X(multi_cleanup)                \
+  X(multi_info_read)              \
+  X(multi_init)                   \
+  X(multi_perform)                \
+  X(multi_poll)                   \
+  X(multi_remove_handle)          \
+  X(multi_wakeup)
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct CurlApi {
+#define MINIHUB_CURL_POINTER(name) decltype(&curl_##name) name = nullptr;
+  MINIHUB_CURL_FUNCTIONS(MINIHUB_CURL_POINTER)
+#undef MINIHUB_CURL_POINTER
+  std::string error;  // why libcurl is not there; empty once it is loaded and initialised
+};
+
+CurlApi LoadCurl() {
+  CurlApi api;
+  // Kept open for the life of the process, as a linked library would be.
+  void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* reason = ::dlerror();
+    api.error = std::string(kCurlLibrary) + " cannot be loaded" +
+                (reason != nullptr ? std::string(": ") + reason : std::string());
+    return api;
+  }
+#define MINIHUB_CURL_LOAD(name)                                                     \
+  api.name = reinterpret_cast<decltype(api.name)>(::dlsym(library, "curl_" #name)); \
+  if (api.name == nullptr && api.error.empty())                                     \
+    api.error = std::string(kCurlLibrary) + " has no curl_" #name;
+  MINIHUB_CURL_FUNCTIONS(MINIHUB_CURL_LOAD)
+#undef MINIHUB_CURL_LOAD
+  if (api.error.empty() && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    api.error = "libcurl did not initialise";
+  return api;
+}
+
+// Loaded (and curl_global_init run) once, on first use, from whichever thread comes first.
+const CurlApi& Curl() {
+  static const CurlApi api = LoadCurl();
+  return api;
 }
 
 }  // namespace
@@ -31,7 +82,7 @@ struct CurlHttpClient::Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
-    if (easy != nullptr) curl_easy_cleanup(easy);
+    if (easy != nullptr) Curl().easy_cleanup(easy);
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -73,7 +124,7 @@ struct CurlHttpClient::Transfer {
   void Finish(CURLcode code) {
     if (code == CURLE_OK) {
       long status = 0;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
       response.status = static_cast<int32_t>(status);
     } else {
       response.status = 0;
@@ -84,60 +135,66 @@ struct CurlHttpClient::Transfer {
       else if (errorBuffer[0] != '\0')
         response.error = errorBuffer;
       else
-        response.error = curl_easy_strerror(code);
+        response.error = Curl().easy_strerror(code);
     }
     request->Complete(std::move(response));
   }
 };
 
 CurlHttpClient::CurlHttpClient(Limits limits) : limits_(limits) {
-  GlobalInitOnce();
-  multi_ = curl_multi_init();
+  // Without libcurl every request fails with the reason (see Send).
+  if (!Curl().error.empty()) return;
+  multi_ = Curl().multi_init();
   thread_ = std::thread([this] { Loop(); });
 }
 
 CurlHttpClient::~CurlHttpClient() {
+  if (multi_ == nullptr) return;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  Curl().multi_wakeup(static_cast<CURLM*>(multi_));
   thread_.join();
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  Curl().multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 std::shared_ptr<HttpRequest> CurlHttpClient::Send(const std::string& method, const std::string& url,
                                                   const std::string& body,
                                                   const HttpRequestOptions& options) {
   auto request = std::make_shared<HttpRequest>();
+  if (multi_ == nullptr) {
+    request->Complete(HttpResponse::Failure("No HTTP: " + Curl().error));
+    return request;
+  }
   auto transfer = std::make_unique<Transfer>();
   transfer->request = request;
   transfer->limits = limits_;
   transfer->body = body;
-  CURL* easy = curl_easy_init();
+  CURL* easy = Curl().easy_init();
   transfer->easy = easy;
   if (easy == nullptr) {
     request->Complete(HttpResponse::Failure("Could not create a request"));
     return request;
   }
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.timeout.count()));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "minihub");
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  Curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+  Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
+  Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+  Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.timeout.count()));
+  Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(easy, CURLOPT_USERAGENT, "minihub");
+  Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+  Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  Curl().easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+  Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   if (method == "POST") {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.c_str());
+    Curl().easy_setopt(easy, CURLOPT_POST, 1L);
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->body.size()));
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.c_str());
   } else if (method != "GET") {
     request->Complete(HttpResponse::Failure("Unsupported method " + method));
     return request;
@@ -150,7 +207,7 @@ std::shared_ptr<HttpRequest> CurlHttpClient::Send(const std::string& method, con
     }
     incoming_.push_back(std::move(transfer));
   }
-  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  Curl().multi_wakeup(static_cast<CURLM*>(multi_));
   return request;
 }
 
@@ -163,25 +220,25 @@ void CurlHttpClient::Loop() {
       if (stopping_) break;
       for (auto& transfer : incoming_) {
         CURL* easy = transfer->easy;
-        curl_multi_add_handle(multi, easy);
+        Curl().multi_add_handle(multi, easy);
         active.emplace(easy, std::move(transfer));
       }
       incoming_.clear();
     }
     int running = 0;
-    curl_multi_perform(multi, &running);
+    Curl().multi_perform(multi, &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = Curl().multi_info_read(multi, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
       CURLcode code = message->data.result;
       auto it = active.find(easy);
-      curl_multi_remove_handle(multi, easy);
+      Curl().multi_remove_handle(multi, easy);
       if (it == active.end()) continue;
       it->second->Finish(code);
       active.erase(it);
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
   std::vector<std::unique_ptr<Transfer>> left;
   {
@@ -189,7 +246,7 @@ void CurlHttpClient::Loop() {
     left = std::move(incoming_);
   }
   for (auto& [easy, transfer] : active) {
-    curl_multi_remove_handle(multi, easy);
+    Curl().multi_remove_handle(multi, easy);
     left.push_back(std::move(transfer));
   }
   for (auto& transfer : left)

@@ -15,16 +15,35 @@ void ClickableMethods::Add(Entry entry) {
 
 std::optional<Delegate<void()>> ClickableMethods::Bind(Component& component,
                                                        std::string_view method) const {
-  // The registration for the component's own type first: a derived class may hide a base
+  for (const Entry* entry : For(component))
+    if (entry->method == method)
+      if (auto bound = entry->bind(component)) return bound;
+  return std::nullopt;
+}
+
+const ClickableMethods::Entry* ClickableMethods::Find(Component& component,
+                                                      std::string_view method) const {
+  for (const Entry* entry : For(component))
+    if (entry->method == method) return entry;
+  return nullptr;
+}
+
+std::vector<const ClickableMethods::Entry*> ClickableMethods::For(Component& component) const {
+  // The registrations for the component's own type first: a derived class may hide a base
   // operation of the same name.
+  std::vector<const Entry*> found;
   const std::string ownType = component.TypeName();
   for (const Entry& entry : entries_)
-    if (entry.method == method && entry.typeName == ownType)
-      if (auto bound = entry.bind(component)) return bound;
+    if (entry.typeName == ownType && entry.fits(component)) found.push_back(&entry);
   for (const Entry& entry : entries_)
-    if (entry.method == method)
-      if (auto bound = entry.bind(component)) return bound;
-  return std::nullopt;
+    if (entry.typeName != ownType && entry.fits(component)) found.push_back(&entry);
+  return found;
+}
+
+std::string ClickableMethods::Entry::Usage() const {
+  std::string usage = typeName + "." + method;
+  for (const std::string& parameter : parameters) usage += " " + parameter;
+  return usage;
 }
 
 std::optional<Delegate<void()>> ClickableMethods::Bind(SceneObject& object,

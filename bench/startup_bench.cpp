@@ -1,0 +1,150 @@
+// Start-up of the headless program: from starting the built minihub binary to its first frame
+// having run (the menu scene loaded, the store open, one frame stepped), measured from outside as
+// a user meets it, dynamic loading included. The program reads the script from a pipe and prints
+// a help line after the frame; the time is taken when that line arrives. The exit that follows is
+// not timed (the counter exit_ms has it, for scale).
+//
+// MINIHUB_BASELINE_PROGRAM=/path/to/another/minihub adds the same benchmark for that binary, to
+// compare two builds in one run.
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "minihub-startup-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct Run {
+  double toFirstFrame = 0;  // seconds
+  double toExit = 0;
+  bool ok = false;
+};
+
+// Starts the program on the content with a fixed clock and seed, sends a one-frame script and
+// waits for the line printed after the frame, then for the exit.
+Run StartOneFrame(const std::string& program, const fs::path& dataDir) {
+  const char* content = std::getenv("MINIHUB_CONTENT");
+  std::vector<std::string> words{program,
+                                 "--content",
+                                 content != nullptr ? content : MINIHUB_SOURCE_CONTENT,
+                                 "--data",
+                                 dataDir.string(),
+                                 "--clock",
+                                 "2024-01-15T10:00:00Z",
+                                 "--seed",
+                                 "1",
+                                 "--script",
+                                 "-"};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int in[2], out[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0) std::abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+
+  Run run;
+  const Clock::time_point start = Clock::now();
+  pid_t pid = -1;
+  const bool spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  if (!spawned) {
+    ::close(in[1]);
+    ::close(out[0]);
+    return run;
+  }
+  static constexpr std::string_view kScript = "frames 1\nhelp quit\n";
+  bool wrote =
+      ::write(in[1], kScript.data(), kScript.size()) == static_cast<ssize_t>(kScript.size());
+  std::string output;
+  char buffer[4096];
+  while (wrote && output.find("ends the session") == std::string::npos) {
+    pollfd ready{.fd = out[0], .events = POLLIN, .revents = 0};
+    if (::poll(&ready, 1, 60000) <= 0) break;
+    ssize_t got = ::read(out[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    output.append(buffer, static_cast<size_t>(got));
+  }
+  run.toFirstFrame = std::chrono::duration<double>(Clock::now() - start).count();
+  ::close(in[1]);
+  while (::read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.toExit = std::chrono::duration<double>(Clock::now() - start).count();
+  run.ok = output.find("ends the session") != std::string::npos && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  return run;
+}
+
+void BM_HeadlessStartToFirstFrame(benchmark::State& state, const std::string& program) {
+  TempDir data;
+  // The player's store exists already, as on every start but the first.
+  if (!StartOneFrame(program, data.path()).ok) {
+    state.SkipWithError(("cannot run " + program).c_str());
+    return;
+  }
+  double toExit = 0;
+  for (auto _ : state) {
+    Run run = StartOneFrame(program, data.path());
+    if (!run.ok) {
+      state.SkipWithError(("a run of " + program + " failed").c_str());
+      return;
+    }
+    state.SetIterationTime(run.toFirstFrame);
+    toExit += run.toExit;
+  }
+  state.counters["exit_ms"] = benchmark::Counter(toExit * 1000, benchmark::Counter::kAvgIterations);
+}
+
+const bool registered = [] {
+  benchmark::RegisterBenchmark("BM_HeadlessStartToFirstFrame/minihub", BM_HeadlessStartToFirstFrame,
+                               std::string(MINIHUB_PROGRAM))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  if (const char* baseline = std::getenv("MINIHUB_BASELINE_PROGRAM"))
+    benchmark::RegisterBenchmark("BM_HeadlessStartToFirstFrame/baseline",
+                                 BM_HeadlessStartToFirstFrame, std::string(baseline))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
