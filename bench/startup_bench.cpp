@@ -1,24 +1,31 @@
-// Start-up of the headless program: from starting the built minihub binary to its first frame
-// having run (the menu scene loaded, the store open, one frame stepped), measured from outside as
-// a user meets it, dynamic loading included. The program reads the script from a pipe and prints
-// a help line after the frame; the time is taken when that line arrives. The exit that follows is
-// not timed (the counter exit_ms has it, for scale).
-//
-// MINIHUB_BASELINE_PROGRAM=/path/to/another/minihub adds the same benchmark for that binary, to
-// compare two builds in one run.
+// Start-up of the headless program to its first frame (the store open, the menu scene loaded,
+// one frame stepped), two ways:
+// - BM_HeadlessStartToFirstFrame runs the built minihub binary as a user does, dynamic loading
+//   included. The program reads the script from a pipe and prints a help line after the frame;
+//   the time is taken when that line arrives. The exit that follows is not timed (the counter
+//   exit_ms has it, for scale; cpu_ms is the program's processor time to its exit, which a busy
+//   machine inflates less). MINIHUB_BASELINE_PROGRAM=/path/to/another/minihub adds the same
+//   benchmark for that binary, to compare two builds in one run.
+// - BM_HeadlessStartInProcess does the program's own part in this process: the session runner's
+//   start and its first frame, with counters for the phases (store and engine, scene, frame).
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "app/runner.h"
 
 extern char** environ;
 
@@ -47,6 +54,7 @@ class TempDir {
 struct Run {
   double toFirstFrame = 0;  // seconds
   double toExit = 0;
+  double cpu = 0;  // the program's user and system time, all its threads, to its exit
   bool ok = false;
 };
 
@@ -107,7 +115,10 @@ Run StartOneFrame(const std::string& program, const fs::path& dataDir) {
   }
   ::close(out[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.toExit = std::chrono::duration<double>(Clock::now() - start).count();
   run.ok = output.find("ends the session") != std::string::npos && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
@@ -121,7 +132,7 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state, const std::string& pr
     state.SkipWithError(("cannot run " + program).c_str());
     return;
   }
-  double toExit = 0;
+  double toExit = 0, cpu = 0;
   for (auto _ : state) {
     Run run = StartOneFrame(program, data.path());
     if (!run.ok) {
@@ -130,9 +141,46 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state, const std::string& pr
     }
     state.SetIterationTime(run.toFirstFrame);
     toExit += run.toExit;
+    cpu += run.cpu;
   }
   state.counters["exit_ms"] = benchmark::Counter(toExit * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
+
+void BM_HeadlessStartInProcess(benchmark::State& state) {
+  TempDir data;
+  const char* content = std::getenv("MINIHUB_CONTENT");
+  minihub::RunnerConfig config;
+  config.contentDir = content != nullptr ? content : MINIHUB_SOURCE_CONTENT;
+  config.storeFile = data.path() / "store.db";
+  config.clock = "2024-01-15T10:00:00Z";
+  config.seed = 1;
+  Clock::time_point processStarted;
+  config.onProcessStart = [&](minihub::Engine&) { processStarted = Clock::now(); };
+  double setup = 0, scene = 0, frame = 0;
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  for (auto _ : state) {
+    auto runner = std::make_unique<minihub::Runner>(config, [](std::string_view) {});
+    const Clock::time_point start = Clock::now();
+    if (!runner->Start()) {
+      state.SkipWithError("the runner did not start");
+      return;
+    }
+    const Clock::time_point loaded = Clock::now();
+    runner->RunFrames(1);
+    const Clock::time_point framed = Clock::now();
+    setup += seconds(processStarted - start);
+    scene += seconds(loaded - processStarted);
+    frame += seconds(framed - loaded);
+    state.PauseTiming();
+    runner.reset();
+    state.ResumeTiming();
+  }
+  for (auto [name, total] :
+       {std::pair{"setup_ms", setup}, {"scene_ms", scene}, {"frame_ms", frame}})
+    state.counters[name] = benchmark::Counter(total * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HeadlessStartInProcess)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
   benchmark::RegisterBenchmark("BM_HeadlessStartToFirstFrame/minihub", BM_HeadlessStartToFirstFrame,

@@ -16,6 +16,7 @@
 #include "launch/open_local_url.h"
 #include "launch/open_scene.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_file.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/session/session_commands.h"
@@ -346,6 +347,26 @@ TEST_F(LaunchTest, TheLoadingSceneKeepsFramesRunningAndIsReplacedByItsLevel) {
   EXPECT_GE(framesInLoading, 2) << "a frame before the load starts, one or more while it runs";
   Frames(2);
   EXPECT_EQ(web->status(), 200);
+}
+
+TEST_F(LaunchTest, TheLoadingSceneLoadsASceneFileInTheBackgroundOrStaysWhenItCannot) {
+  fs::create_directories(content / "scenes");
+  std::ofstream(content / "scenes" / "level.json")
+      << R"({"objects": [{"name": "Level", "components": [{"type": "WebView"}]}]})";
+  std::ofstream(content / "scenes" / "broken.json") << R"({"objects": [)";
+  SceneFiles::Install(engine().scenes(), content / "scenes");
+  for (std::string level : {"level", "broken", "missing"}) {
+    log.Clear();
+    engine().scenes().Register("loading", [level](Scene& s) {
+      s.CreateObject("Loader").AddComponent<LoadSceneGame>(
+          [&](LoadSceneGame& l) { l.levelName = level; });
+    });
+    engine().scenes().LoadScene("loading");
+    Frames(5);
+    bool loaded = level == "level";
+    EXPECT_EQ(engine().scenes().current().name(), loaded ? "level" : "loading") << level;
+    EXPECT_EQ(log.Texts(LogLevel::Error).size(), loaded ? 0u : 1u) << level;
+  }
 }
 
 TEST_F(LaunchTest, TheBackButtonGoesBackAPageFirstThenToTheScenesHandler) {

@@ -15,6 +15,8 @@ Task LoadSceneGame::LoadNewLevel() {
   co_await NextFrame{};
   std::shared_ptr<SceneLoadOperation> load = engine().scenes().LoadSceneAsync(levelName);
   while (!load->isDone()) co_await NextFrame{};
+  // A load that failed has said why in the log; this scene stays.
+  if (load->failed()) co_return;
   co_await load;
 }
 

@@ -1,6 +1,7 @@
 // LoadSceneGame: the loading scene's one component. When its scene starts it waits a frame and
-// then loads levelName in the background; frames keep running while it loads, and the loaded
-// scene replaces this one when it is done.
+// then loads levelName in the background: a scene file is read and parsed on a worker while
+// frames run, and the loaded scene replaces this one when it is done. A level that cannot be
+// loaded (missing, or a broken file) is logged as an error and this scene stays.
 #pragma once
 
 #include <string>

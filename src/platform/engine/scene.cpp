@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/worker_pool.h"
 
 namespace minihub {
 
@@ -40,6 +41,11 @@ void SceneManager::SetSceneSource(
   source_ = std::move(source);
 }
 
+void SceneManager::SetScenePreparer(
+    std::function<std::optional<ScenePreparation>(const std::string&)> preparer) {
+  preparer_ = std::move(preparer);
+}
+
 bool SceneManager::HasScene(const std::string& name) const {
   return builders_.count(name) > 0 || (source_ && source_(name).has_value());
 }
@@ -52,7 +58,7 @@ std::vector<std::string> SceneManager::RegisteredNames() const {
 
 void SceneManager::LoadScene(std::string name) {
   if (engine_.inFrame() || replacing_) {
-    Request({std::move(name), nullptr, engine_.time().frameCount});
+    Request({std::move(name), nullptr, engine_.time().frameCount, nullptr, nullptr});
     return;
   }
   DropPending(name);
@@ -62,7 +68,17 @@ void SceneManager::LoadScene(std::string name) {
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string name) {
   auto op = std::make_shared<SceneLoadOperation>();
   op->sceneName_ = name;
-  Request({std::move(name), op, engine_.time().frameCount});
+  PendingLoad load{name, op, engine_.time().frameCount, nullptr, nullptr};
+  if (preparer_ && builders_.count(name) == 0) {
+    if (std::optional<ScenePreparation> preparation = preparer_(name)) {
+      load.prepared = std::make_shared<SceneBuilder>();
+      load.preparing =
+          engine_.workers().Run([preparation = std::move(*preparation), prepared = load.prepared] {
+            *prepared = preparation();
+          });
+    }
+  }
+  Request(std::move(load));
   return op;
 }
 
@@ -83,9 +99,23 @@ void SceneManager::RunPendingLoad() {
   if (!pending_) return;
   // A background load finishes at the end of the first frame after the request.
   if (pending_->operation && pending_->requestFrame >= engine_.time().frameCount) return;
+  // The deadline of a preparation that is still running (see SceneLoadOperation).
+  if (pending_->preparing) pending_->preparing->Wait();
   PendingLoad load = std::move(*pending_);
   pending_.reset();  // a load asked for by the new scene's hooks waits for the next frame
-  std::string error = Replace(load.name);
+  std::string error;
+  if (load.preparing && load.preparing->IsFaulted()) {
+    error = "Scene '" + load.name + "' couldn't be loaded";
+    try {
+      std::rethrow_exception(load.preparing->exception());
+    } catch (const std::exception& e) {
+      error += std::string(": ") + e.what();
+    } catch (...) {
+    }
+    Log::Error(error);
+  } else {
+    error = Replace(load.name, load.prepared ? std::move(*load.prepared) : SceneBuilder{});
+  }
   if (load.operation) load.operation->Finish(std::move(error));
 }
 
@@ -134,12 +164,14 @@ void SceneManager::Adopt(SceneObject& root) {
   }
 }
 
-std::string SceneManager::Replace(const std::string& name) {
-  SceneBuilder builder;
-  if (auto it = builders_.find(name); it != builders_.end()) {
-    builder = it->second;
-  } else if (source_) {
-    if (auto found = source_(name)) builder = std::move(*found);
+std::string SceneManager::Replace(const std::string& name, SceneBuilder prepared) {
+  SceneBuilder builder = std::move(prepared);
+  if (!builder) {
+    if (auto it = builders_.find(name); it != builders_.end()) {
+      builder = it->second;
+    } else if (source_) {
+      if (auto found = source_(name)) builder = std::move(*found);
+    }
   }
   if (!builder) {
     std::string error = "Scene '" + name + "' couldn't be loaded: there is no such scene";

@@ -12,6 +12,10 @@
 //   auto op = engine.scenes().LoadSceneAsync("game");   // co_await op, or test op->isDone()
 //   if (op->failed()) Log::Warning(op->error());
 //
+// A background load of a scene that has a preparation (a scene file: see SetScenePreparer)
+// reads and parses its file on a worker while frames run; the scene is built on the frame
+// thread when the load is done.
+//
 // One load is pending at a time: a later request (plain or background) replaces an earlier one
 // that has not been carried out yet, so the earlier scene is never built. A load asked for while
 // a scene is being replaced (from OnCreated or OnEnabled of the new scene) waits for the end of
@@ -32,6 +36,7 @@
 namespace minihub {
 
 class Engine;
+class WorkTask;
 
 class Scene {
  public:
@@ -54,12 +59,18 @@ class Scene {
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
+// The part of a scene's making that may run off the frame thread (reading and parsing its
+// file): it touches nothing of the engine and returns the builder that makes the scene.
+using ScenePreparation = std::function<SceneBuilder()>;
 
 // A background load (LoadSceneAsync). It is done at the end of the first frame after the
 // request: then either the scene has replaced the current one, or the load failed and the
-// current scene stays. failed() tells which; error() is then the reason, the same text as the
-// error line in the log: the scene does not exist, its description could not be built, or a
-// later load request replaced this one (that request's operation answers at once).
+// current scene stays. A preparation runs on a worker from the request on, while that frame
+// and the next run; if it is not over at the end of the next frame, the frame waits for it
+// there, so that a load ends in the same frame on every run of a script. failed() tells which;
+// error() is then the reason, the same text as the error line in the log: the scene does not exist,
+// its description could not be built, or a later load request replaced this one (that request's
+// operation answers at once).
 class SceneLoadOperation {
  public:
   bool isDone() const { return done_; }
@@ -87,6 +98,10 @@ class SceneManager {
   void Register(std::string name, SceneBuilder builder);
   // Consulted for names that are not registered (scene files); returns no builder if unknown.
   void SetSceneSource(std::function<std::optional<SceneBuilder>(const std::string&)> source);
+  // Consulted by LoadSceneAsync for names that are not registered: the preparation of the
+  // scene, run on a worker, or none (the scene is then made as LoadScene makes it).
+  void SetScenePreparer(
+      std::function<std::optional<ScenePreparation>(const std::string&)> preparer);
   bool HasScene(const std::string& name) const;
   std::vector<std::string> RegisteredNames() const;
 
@@ -119,6 +134,8 @@ class SceneManager {
     std::string name;
     std::shared_ptr<SceneLoadOperation> operation;  // null for LoadScene
     int32_t requestFrame = 0;
+    std::shared_ptr<WorkTask> preparing;     // the preparation running on a worker
+    std::shared_ptr<SceneBuilder> prepared;  // what it made, once it is done
   };
 
   SceneObject& NewObject(Scene& scene, std::string name, SceneObject* parent);
@@ -126,7 +143,7 @@ class SceneManager {
   // Forgets the pending load, if any; its operation learns that `later` replaced it.
   void DropPending(const std::string& later);
   // Builds the scene and puts it in place of the current one; the error text when it could not.
-  std::string Replace(const std::string& name);
+  std::string Replace(const std::string& name, SceneBuilder prepared = {});
   void Adopt(SceneObject& object);
   void NoteComponent(Component& component);
   void RemoveRoot(SceneObject& object);
@@ -134,6 +151,7 @@ class SceneManager {
   Engine& engine_;
   std::map<std::string, SceneBuilder> builders_;
   std::function<std::optional<SceneBuilder>(const std::string&)> source_;
+  std::function<std::optional<ScenePreparation>(const std::string&)> preparer_;
   std::vector<std::shared_ptr<SceneObject>> objects_;  // owns every object
   std::vector<std::shared_ptr<Component>> destroyedComponents_;
   bool hasDestroyed_ = false;

@@ -34,9 +34,13 @@ class SceneReader {
         file_(std::move(file)),
         prefabDir_(file_.parent_path().parent_path() / "prefabs") {}
 
-  void Read() {
+  // `read`: the file as a background load read it already, or null to read it now.
+  void Read(std::shared_ptr<const JsonDocument> read) {
     std::string name = file_.string();
-    const JsonDocument& doc = Keep(JsonDocument::ReadFile(file_, name));
+    if (read == nullptr)
+      read = std::make_shared<const JsonDocument>(JsonDocument::ReadFile(file_, name));
+    documents_.push_back(read);
+    const JsonDocument& doc = *read;
     Origin& origin = origins_.emplace_back();
     origin.file = name;
     FieldContext context = Context(doc, origin, &doc.root());
@@ -71,7 +75,7 @@ class SceneReader {
   };
 
   const JsonDocument& Keep(JsonDocument doc) {
-    documents_.push_back(std::make_unique<JsonDocument>(std::move(doc)));
+    documents_.push_back(std::make_shared<const JsonDocument>(std::move(doc)));
     return *documents_.back();
   }
 
@@ -362,7 +366,7 @@ class SceneReader {
   Scene& scene_;
   std::filesystem::path file_;
   std::filesystem::path prefabDir_;
-  std::vector<std::unique_ptr<JsonDocument>> documents_;
+  std::vector<std::shared_ptr<const JsonDocument>> documents_;
   std::map<std::string, const JsonDocument*> prefabs_;
   std::deque<Origin> origins_;
   std::unordered_map<std::string, SceneObject*> index_;  // every object by its path, built once
@@ -372,17 +376,40 @@ class SceneReader {
 
 }  // namespace
 
+namespace {
+
+// Reading and parsing the file: the part of a load that may run on a worker.
+std::optional<std::filesystem::path> SceneFileOf(const std::filesystem::path& directory,
+                                                 const std::string& name) {
+  if (!SafeName(name)) return std::nullopt;
+  std::filesystem::path file = directory / (name + ".json");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  return file;
+}
+
+}  // namespace
+
 SceneBuilder SceneFiles::BuilderFor(const std::filesystem::path& file) {
-  return [file](Scene& scene) { SceneReader(scene, file).Read(); };
+  return [file](Scene& scene) { SceneReader(scene, file).Read(nullptr); };
+}
+
+ScenePreparation SceneFiles::PreparationFor(const std::filesystem::path& file) {
+  return [file]() -> SceneBuilder {
+    // Reading and parsing happen here, on the worker; building waits for the frame thread.
+    auto doc = std::make_shared<const JsonDocument>(JsonDocument::ReadFile(file, file.string()));
+    return [file, doc](Scene& scene) { SceneReader(scene, file).Read(doc); };
+  };
 }
 
 void SceneFiles::Install(SceneManager& scenes, const std::filesystem::path& directory) {
   scenes.SetSceneSource([directory](const std::string& name) -> std::optional<SceneBuilder> {
-    if (!SafeName(name)) return std::nullopt;
-    std::filesystem::path file = directory / (name + ".json");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    return BuilderFor(file);
+    if (auto file = SceneFileOf(directory, name)) return BuilderFor(*file);
+    return std::nullopt;
+  });
+  scenes.SetScenePreparer([directory](const std::string& name) -> std::optional<ScenePreparation> {
+    if (auto file = SceneFileOf(directory, name)) return PreparationFor(*file);
+    return std::nullopt;
   });
 }
 

@@ -27,10 +27,14 @@ namespace minihub {
 
 class SceneFiles {
  public:
-  // Makes every "<directory>/<name>.json" loadable by name through the scene manager.
+  // Makes every "<directory>/<name>.json" loadable by name through the scene manager, with a
+  // preparation for background loads.
   static void Install(SceneManager& scenes, const std::filesystem::path& directory);
   // The builder for one file; it reads the file each time the scene is loaded.
   static SceneBuilder BuilderFor(const std::filesystem::path& file);
+  // The same in two parts for a background load: the preparation reads and parses the file (on
+  // a worker), the builder it returns makes the scene from what was read.
+  static ScenePreparation PreparationFor(const std::filesystem::path& file);
   // The scene names of a folder, in name order.
   static std::vector<std::string> List(const std::filesystem::path& directory);
 };

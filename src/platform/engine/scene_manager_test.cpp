@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testing/engine_fixture.h"
@@ -118,6 +121,45 @@ TEST_F(SceneManagerTest, ABackgroundLoadOfAMissingOrBrokenSceneFailsVisiblyAndKe
   EXPECT_EQ(Current(), "start");
   EXPECT_NE(engine().scenes().FindObject("start"), nullptr);
   EXPECT_THAT(log.Texts(LogLevel::Error), ElementsAre(missing->error(), broken->error()));
+}
+
+TEST_F(SceneManagerTest, ABackgroundLoadPreparesOnAWorkerAndBuildsOnTheFrameThread) {
+  AddScene("start");
+  engine().scenes().LoadScene("start");
+  const std::thread::id frameThread = std::this_thread::get_id();
+  std::atomic<bool> preparedOnWorker{false};
+  std::thread::id builtOn;
+  engine().scenes().SetScenePreparer(
+      [&](const std::string& name) -> std::optional<ScenePreparation> {
+        if (name == "broken")
+          return ScenePreparation([]() -> SceneBuilder { throw std::runtime_error("bad JSON"); });
+        if (name != "prepared") return std::nullopt;
+        return ScenePreparation([&]() -> SceneBuilder {
+          preparedOnWorker = std::this_thread::get_id() != frameThread;
+          return [&](Scene& scene) {
+            builtOn = std::this_thread::get_id();
+            scene.CreateObject("Prepared");
+          };
+        });
+      });
+  auto prepared = engine().scenes().LoadSceneAsync("prepared");
+  Frames(1);
+  ASSERT_TRUE(prepared->isDone());
+  EXPECT_FALSE(prepared->failed()) << prepared->error();
+  EXPECT_TRUE(preparedOnWorker);
+  EXPECT_EQ(builtOn, frameThread);
+  EXPECT_EQ(Current(), "prepared");
+
+  auto broken = engine().scenes().LoadSceneAsync("broken");
+  Frames(1);
+  EXPECT_TRUE(broken->failed());
+  EXPECT_EQ(broken->error(), "Scene 'broken' couldn't be loaded: bad JSON");
+  EXPECT_EQ(Current(), "prepared");
+  // A registered scene is built as a plain load builds it, whatever the preparer says.
+  auto start = engine().scenes().LoadSceneAsync("start");
+  Frames(1);
+  EXPECT_FALSE(start->failed());
+  EXPECT_EQ(Current(), "start");
 }
 
 TEST_F(SceneManagerTest, AChildUnparentedFromASurvivorStaysWithTheSurvivors) {
