@@ -66,19 +66,61 @@ void Request(const std::string& what) {
   }
 }
 
+void Report(Engine& engine, const std::vector<std::string>& args) {
+  bool coded = args.size() > 1 && (args[1] == "load-failed" || args[1] == "display-failed");
+  if (args.size() != (coded ? 4u : 3u))
+    throw SessionError(coded ? "report " + args[1] + ": expected CODE and a unit"
+                             : "report: expected a report and a unit");
+  int32_t code = 0;
+  if (coded) {
+    std::optional<int32_t> parsed = ParseInt(args[2]);
+    if (!parsed)
+      throw SessionError("the error code must be a whole number, not \"" + args[2] + "\"");
+    code = *parsed;
+  }
+  const std::string& unit = args.back();
+  AdFormat format;
+  if (unit == "interstitial") {
+    format = AdFormat::Interstitial;
+  } else if (unit == "rewarded") {
+    format = AdFormat::Rewarded;
+  } else if (unit == "banner") {
+    format = AdFormat::Banner;
+  } else {
+    throw SessionError("unknown unit \"" + unit + "\" (one of: interstitial, rewarded, banner)");
+  }
+  std::string problem;
+  if (!Network(engine).Report(format, args[1], code, problem)) throw SessionError(problem);
+}
+
 }  // namespace
 
 MINIHUB_SESSION_COMMAND(ad,
                         "ad next reward|close|fail-display|reward-after-close | ad fill on|off | "
                         "ad status | ad ask banner|hide-banner|interstitial|instant-interstitial|"
-                        "rewarded|no-ads",
+                        "rewarded|no-ads | ad report loaded|load-failed CODE|displayed|"
+                        "display-failed CODE|reward|closed|clicked interstitial|rewarded|banner | "
+                        "ad calls",
                         "decides how the next shown ad ends or whether ad loads fill, shows what "
-                        "the ads hold, or asks the ads facade what a screen would") {
-  if (args.empty()) throw SessionError("expected next, fill, status or ask");
+                        "the ads hold, asks the ads facade what a screen would, delivers one "
+                        "report of the network now, or lists what the app asked of the network") {
+  if (args.empty()) throw SessionError("expected next, fill, status, ask, report or calls");
   const std::string& what = args[0];
   if (what == "status") {
     if (args.size() != 1) throw SessionError("status takes no argument");
     Transcript::Print(Status(engine));
+    return;
+  }
+  if (what == "calls") {
+    if (args.size() != 1) throw SessionError("calls takes no argument");
+    const auto& calls = Network(engine).calls();
+    if (calls.empty()) Transcript::Print("ad calls: none");
+    for (size_t i = 0; i < calls.size(); i++)
+      Transcript::Print("  " + IntText(static_cast<int32_t>(i + 1)) + ". " + calls[i]);
+    return;
+  }
+  if (what == "report") {
+    Report(engine, args);
     return;
   }
   if (args.size() != 2) throw SessionError(what + ": expected one argument");
@@ -104,7 +146,8 @@ MINIHUB_SESSION_COMMAND(ad,
     Request(args[1]);
     return;
   }
-  throw SessionError("unknown ad command \"" + what + "\" (one of: next, fill, status, ask)");
+  throw SessionError("unknown ad command \"" + what +
+                     "\" (one of: next, fill, status, ask, report, calls)");
 }
 
 }  // namespace minihub

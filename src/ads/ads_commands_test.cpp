@@ -100,7 +100,7 @@ TEST_F(AdsCommandsTest, BadArgumentsAreErrorsThatChangeNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {{}, "expected next, fill, status or ask"},
+      {{}, "expected next, fill, status, ask, report or calls"},
       {{"next"}, "next: expected one argument"},
       {{"next", "skip"}, "unknown ending \"skip\""},
       {{"fill", "maybe"}, "expected on or off, found \"maybe\""},

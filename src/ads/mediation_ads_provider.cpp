@@ -17,6 +17,8 @@ const Color kBannerBackground{0, 0, 0, 1};
 
 MINIHUB_REGISTER_COMPONENT(MediationAdsProvider);
 MINIHUB_CLICKABLE(MediationAdsProvider, ToggleBannerVisibility);
+MINIHUB_CLICKABLE(MediationAdsProvider, LoadInterstitial);
+MINIHUB_CLICKABLE(MediationAdsProvider, LoadRewardedAd);
 MINIHUB_PROCESS_STATICS(MediationAdsProvider) {
   MediationAdsProvider::Instance = {};
 }

@@ -13,6 +13,7 @@
 #include "platform/media/audio_mixer.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
+#include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/sdk/android/simulated_android_device.h"
 #include "platform/session/session_commands.h"
 #include "platform/session/static_events.h"
@@ -150,6 +151,13 @@ void Runner::StepFrame(double seconds) {
     nextFrame_ += period;
   }
   engine_->Step(seconds);
+  // Worker-thread work started in the frame (the analytics SDK's dependency check and its
+  // continuation) finishes within it, so readiness lands at the same line on every run and
+  // under any load. A held check waits for `analytics release` instead.
+  if (!config_.realtime) {
+    auto* analytics = engine_->services().Get<SimulatedAnalyticsSdk>();
+    if (analytics == nullptr || !analytics->holding()) engine_->workers().WaitIdle();
+  }
   clock_->Elapse(seconds);
   StaticEvents::Instance().Refresh();
   if (config_.afterFrame) config_.afterFrame();

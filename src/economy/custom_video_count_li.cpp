@@ -10,10 +10,12 @@
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/prefs/store_transaction.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(CustomVideoCountLI);
+MINIHUB_CLICKABLE(CustomVideoCountLI, UpdateLabel);
 
 void CustomVideoCountLI::DescribeFields(FieldTable<CustomVideoCountLI>& t) {
   t.Inherit<LockItem>()

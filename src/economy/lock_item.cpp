@@ -20,6 +20,12 @@ namespace minihub {
 MINIHUB_REGISTER_COMPONENT(LockItem);
 MINIHUB_STATIC_EVENT(LockItem, OnLockItemUnlock);
 MINIHUB_CLICKABLE(LockItem, ShowLockDialog);
+MINIHUB_CLICKABLE(LockItem, Unlock);
+MINIHUB_CLICKABLE(LockItem, Buy);
+MINIHUB_CLICKABLE(LockItem, Lock);
+MINIHUB_CLICKABLE(LockItem, UpdateByUser);
+MINIHUB_CLICKABLE(LockItem, UpdateCountAdsLabel);
+MINIHUB_CALLABLE(LockItem, UpdateLockUI);
 
 MINIHUB_PROCESS_STATICS(LockItem) {
   LockItem::OnLockItemUnlock.Clear();

@@ -36,6 +36,23 @@ MINIHUB_CLICKABLE(RewardedVideoController, PlayDeny);
 MINIHUB_CLICKABLE(RewardedVideoController, PlaySuccess);
 MINIHUB_CLICKABLE(RewardedVideoController, PlayAddRewardSound);
 MINIHUB_CLICKABLE(RewardedVideoController, PlaySpentMoneySound);
+MINIHUB_CALLABLE(RewardedVideoController, AddCurrency);
+MINIHUB_CALLABLE(RewardedVideoController, CanBuy);
+MINIHUB_CLICKABLE(RewardedVideoController, SaveCurrency);
+MINIHUB_CLICKABLE(RewardedVideoController, UpdateCurrencyUI);
+MINIHUB_CALLABLE(RewardedVideoController, SetLockItem);
+MINIHUB_CLICKABLE(RewardedVideoController, ClearLockItem);
+MINIHUB_CLICKABLE(RewardedVideoController, ShowSimpleLockDialog);
+MINIHUB_CLICKABLE(RewardedVideoController, ShowShopLockDialog);
+MINIHUB_CALLABLE(RewardedVideoController, ShowRewardDialog);
+MINIHUB_CALLABLE(RewardedVideoController, RewardDialogYes);
+MINIHUB_CALLABLE(RewardedVideoController, UpdateRewardLabel);
+MINIHUB_CALLABLE(RewardedVideoController, UpdateRewardLabelFree);
+MINIHUB_CALLABLE(RewardedVideoController, GetItemRewardMultiplierByIndex);
+MINIHUB_CALLABLE(RewardedVideoController, SetTimeBasedItem);
+MINIHUB_CLICKABLE(RewardedVideoController, ClearTimeBasedItem);
+MINIHUB_CALLABLE(RewardedVideoController, UpdateLockUI);
+MINIHUB_CALLABLE(RewardedVideoController, CloseLockUI);
 
 MINIHUB_PROCESS_STATICS(RewardedVideoController) {
   RewardedVideoController::Instance = {};

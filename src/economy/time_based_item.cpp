@@ -15,6 +15,10 @@ namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(TimeBasedItem);
 MINIHUB_CLICKABLE(TimeBasedItem, ShowUserDialog);
+MINIHUB_CLICKABLE(TimeBasedItem, UpdateLabel);
+MINIHUB_CLICKABLE(TimeBasedItem, UpdateTimer);
+MINIHUB_CLICKABLE(TimeBasedItem, UpdateIndicator);
+MINIHUB_CLICKABLE(TimeBasedItem, UpdateEffect);
 
 void TimeBasedItem::DescribeFields(FieldTable<TimeBasedItem>& t) {
   using T = TimeBasedItem;

@@ -2,11 +2,13 @@
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/clickable.h"
 #include "platform/web/back_button.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(BackButtonHandler);
+MINIHUB_CLICKABLE(BackButtonHandler, Pressed);
 
 void BackButtonHandler::OnEnabled() {
   BackButton::Of(engine()).OnPressed.Subscribe(

@@ -18,6 +18,10 @@ namespace minihub {
 MINIHUB_REGISTER_COMPONENT(LockItemSimple);
 MINIHUB_CLICKABLE(LockItemSimple, ShowLockDialog);
 MINIHUB_CLICKABLE(LockItemSimple, InitUI);
+MINIHUB_CALLABLE(LockItemSimple, CheckIsLock);
+MINIHUB_CALLABLE(LockItemSimple, GetUserLevel);
+MINIHUB_CLICKABLE(LockItemSimple, UpdateVideoCountLabel);
+MINIHUB_CLICKABLE(LockItemSimple, UpdateLevelReachLabel);
 
 namespace {
 

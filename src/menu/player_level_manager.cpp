@@ -12,6 +12,10 @@ namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(PlayerLevelManager);
 MINIHUB_CLICKABLE(PlayerLevelManager, SaveData);
+MINIHUB_CLICKABLE(PlayerLevelManager, LoadData);
+MINIHUB_CLICKABLE(PlayerLevelManager, LvlUP);
+MINIHUB_CLICKABLE(PlayerLevelManager, UpdateLvlLabel);
+MINIHUB_CLICKABLE(PlayerLevelManager, UpdateExpSlider);
 
 void PlayerLevelManager::DescribeFields(FieldTable<PlayerLevelManager>& t) {
   using M = PlayerLevelManager;

@@ -12,6 +12,7 @@ namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(SM_StoreItem);
 MINIHUB_CLICKABLE(SM_StoreItem, UnlockShopItem);
+MINIHUB_CALLABLE(SM_StoreItem, CheckIsLock);
 
 namespace {
 

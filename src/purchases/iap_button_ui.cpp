@@ -55,6 +55,7 @@ MINIHUB_STATIC_EVENT(IAPButtonUI, OnIAPPurchased);
 MINIHUB_CLICKABLE(IAPButtonUI, RestoreClick);
 MINIHUB_CLICKABLE(IAPButtonUI, DisableButton);
 MINIHUB_CLICKABLE(IAPButtonUI, EnableButton);
+MINIHUB_CALLABLE(IAPButtonUI, DisableNoAdsButton);
 MINIHUB_PROCESS_STATICS(IAPButtonUI) {
   IAPButtonUI::OnIAPPurchased.Clear();
 }

@@ -9,11 +9,13 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/singleton.h"
 #include "platform/session/static_events.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(Analytics);
 MINIHUB_STATIC_EVENT(Analytics, OnAnalyticsInit);
+MINIHUB_CALLABLE_AS(Analytics, AddLog, void (Analytics::*)(const std::string&));
 
 MINIHUB_PROCESS_STATICS(Analytics) {
   Analytics::Instance = {};

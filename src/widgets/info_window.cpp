@@ -9,6 +9,7 @@ namespace minihub {
 MINIHUB_REGISTER_COMPONENT(InfoWindow);
 MINIHUB_CLICKABLE(InfoWindow, OpenInfoWindow);
 MINIHUB_CLICKABLE(InfoWindow, CloseInfoWindow);
+MINIHUB_CALLABLE(InfoWindow, ShowMessage);
 MINIHUB_PROCESS_STATICS(InfoWindow) {
   InfoWindow::Instance = {};
 }

@@ -102,6 +102,7 @@ void SimulatedAdNetwork::Pump() {
 }
 
 void SimulatedAdNetwork::InitializeSdk() {
+  Called("initialise");
   initializeCalls_++;
   Schedule(initDelay_, [this] {
     initialized_ = true;
@@ -145,10 +146,14 @@ void SimulatedAdNetwork::Load(AdFormat format, const std::string& adUnitId) {
 }
 
 void SimulatedAdNetwork::LoadInterstitial(const std::string& adUnitId) {
+  Called("load interstitial");
+  Used(AdFormat::Interstitial, adUnitId);
   Load(AdFormat::Interstitial, adUnitId);
 }
 
 void SimulatedAdNetwork::LoadRewardedAd(const std::string& adUnitId) {
+  Called("load rewarded");
+  Used(AdFormat::Rewarded, adUnitId);
   Load(AdFormat::Rewarded, adUnitId);
 }
 
@@ -194,12 +199,16 @@ bool SimulatedAdNetwork::BeginShow(AdFormat format, const std::string& adUnitId,
 }
 
 void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
+  Called("show interstitial");
+  Used(AdFormat::Interstitial, adUnitId);
   std::optional<AdEnding> ending;
   if (BeginShow(AdFormat::Interstitial, adUnitId, ending) && ending)
     ScheduleEnding(AdFormat::Interstitial, adUnitId, *ending, showDuration_);
 }
 
 void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
+  Called("show rewarded");
+  Used(AdFormat::Rewarded, adUnitId);
   std::optional<AdEnding> ending;
   if (!BeginShow(AdFormat::Rewarded, adUnitId, ending)) return;
   Schedule(0, [this, adUnitId] {
@@ -252,6 +261,8 @@ void SimulatedAdNetwork::ScheduleEnding(AdFormat format, const std::string& adUn
 }
 
 void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition /*position*/) {
+  Called("create banner");
+  Used(AdFormat::Banner, adUnitId);
   bannerCreated_ = true;
   uint64_t generation = ++bannerGeneration_;
   loadRequests_[AdFormat::Banner]++;
@@ -278,17 +289,62 @@ void SimulatedAdNetwork::LoadBanner(const std::string& adUnitId) {
 }
 
 void SimulatedAdNetwork::SetBannerBackgroundColor(const std::string& /*adUnitId*/, Color color) {
+  Called("colour banner");
   bannerColor_ = color;
 }
 
 void SimulatedAdNetwork::ShowBanner(const std::string& /*adUnitId*/) {
+  Called("show banner");
   bannerVisible_ = true;
   Print("banner shown");
 }
 
 void SimulatedAdNetwork::HideBanner(const std::string& /*adUnitId*/) {
+  Called("hide banner");
   bannerVisible_ = false;
   Print("banner hidden");
+}
+
+bool SimulatedAdNetwork::Report(AdFormat format, const std::string& report, int32_t code,
+                                std::string& problem) {
+  auto unit = units_.find(format);
+  std::string name = AdFormatName(format);
+  if (unit == units_.end()) {
+    problem = "the app has not used a " + name + " unit yet";
+    return false;
+  }
+  const std::string id = unit->second;
+  bool interstitial = format == AdFormat::Interstitial, rewarded = format == AdFormat::Rewarded;
+  if (report == "loaded") {
+    if (format != AdFormat::Banner) loaded_[{format, id}] = true;
+    Print(name + " loaded");
+    (interstitial ? OnInterstitialLoaded : rewarded ? OnRewardedLoaded : OnBannerLoaded).Raise(id);
+  } else if (report == "load-failed") {
+    Print(name + " failed to load: " + IntText(code));
+    (interstitial ? OnInterstitialLoadFailed
+     : rewarded   ? OnRewardedLoadFailed
+                  : OnBannerLoadFailed)
+        .Raise(id, code);
+  } else if (report == "display-failed" && format != AdFormat::Banner) {
+    Print(name + " failed to display: " + IntText(code));
+    (interstitial ? OnInterstitialDisplayFailed : OnRewardedDisplayFailed).Raise(id, code);
+  } else if (report == "closed" && format != AdFormat::Banner) {
+    Print(name + " closed");
+    (interstitial ? OnInterstitialClosed : OnRewardedClosed).Raise(id);
+  } else if (report == "displayed" && rewarded) {
+    Print("rewarded displayed");
+    OnRewardedDisplayed.Raise(id);
+  } else if (report == "clicked" && rewarded) {
+    Print("rewarded clicked");
+    OnRewardedClicked.Raise(id);
+  } else if (report == "reward" && rewarded) {
+    Print("reward earned");
+    OnRewardEarned.Raise(id, AdReward{"coins", 1});
+  } else {
+    problem = "a " + name + " unit has no report \"" + report + "\"";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace minihub

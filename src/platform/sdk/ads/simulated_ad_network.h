@@ -98,8 +98,20 @@ class SimulatedAdNetwork : public AdMediationSdk,
   Color bannerColor() const { return bannerColor_; }
   // Reports scheduled and not yet delivered.
   size_t pendingReports() const { return pending_.size(); }
+  // What the app asked of the SDK, in order, each unit named by its format (never the key or
+  // the unit identifiers): "initialise", "load rewarded", "show banner", ...
+  const std::vector<std::string>& calls() const { return calls_; }
 
-  void SetSdkKey(const std::string& key) override { sdkKey_ = key; }
+  // One report delivered now, as the network would send it, for the unit of that format the app
+  // last used: "loaded", "load-failed", "displayed", "display-failed", "reward", "closed",
+  // "clicked" (code for the two failures). A loaded report makes the unit's ad ready. False,
+  // with the reason, when the format has no such report or the app never used a unit of it.
+  bool Report(AdFormat format, const std::string& report, int32_t code, std::string& problem);
+
+  void SetSdkKey(const std::string& key) override {
+    sdkKey_ = key;
+    Called("set key");
+  }
   void InitializeSdk() override;
   bool IsInitialized() const override { return initialized_; }
 
@@ -152,6 +164,11 @@ class SimulatedAdNetwork : public AdMediationSdk,
   bool viewer_ = false;
   std::optional<ShownAd> showing_;
 
+  void Called(std::string call) { calls_.push_back(std::move(call)); }
+  void Used(AdFormat format, const std::string& adUnitId) { units_[format] = adUnitId; }
+
+  std::vector<std::string> calls_;
+  std::map<AdFormat, std::string> units_;
   std::string sdkKey_;
   bool initialized_ = false;
   int initializeCalls_ = 0;

@@ -44,6 +44,11 @@ void SimulatedAnalyticsSdk::HoldChecks() {
   holding_ = true;
 }
 
+bool SimulatedAnalyticsSdk::holding() const {
+  std::lock_guard lock(mutex_);
+  return holding_;
+}
+
 void SimulatedAnalyticsSdk::ReleaseChecks() {
   {
     std::lock_guard lock(mutex_);

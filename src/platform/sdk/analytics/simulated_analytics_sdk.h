@@ -44,6 +44,7 @@ class SimulatedAnalyticsSdk : public AnalyticsSdk {
   void SetCheckDelay(std::chrono::milliseconds delay);
   void HoldChecks();
   void ReleaseChecks();
+  bool holding() const;
 
   // What it was told.
   std::vector<LoggedEvent> Events() const;
