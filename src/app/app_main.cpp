@@ -105,7 +105,7 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
       // The window stays until it is closed or the script asked to quit.
       if (status == 0 && !runner.quitRequested()) {
         window->RunUntilClosed([&runner] {
-          runner.RunFrames(1);
+          runner.RunRealtimeFrame();
           return !runner.quitRequested();
         });
       }

@@ -151,6 +151,19 @@ void Runner::StepFrame(double seconds) {
     nextFrame_ += period;
   }
   engine_->Step(seconds);
+  AfterStep(seconds);
+}
+
+void Runner::RunRealtimeFrame() {
+  auto now = std::chrono::steady_clock::now();
+  double elapsed = lastFrame_ == std::chrono::steady_clock::time_point{}
+                       ? kFrameSeconds
+                       : std::chrono::duration<double>(now - lastFrame_).count();
+  AfterStep(engine_->StepRealtime(elapsed));
+}
+
+void Runner::AfterStep(double seconds) {
+  lastFrame_ = std::chrono::steady_clock::now();
   // Worker-thread work started in the frame (the analytics SDK's dependency check and its
   // continuation) finishes within it, so readiness lands at the same line on every run and
   // under any load. A held check waits for `analytics release` instead.
@@ -214,7 +227,7 @@ bool Runner::ReadLine(std::istream& in, bool idleFrames, std::string& line) {
   while (in.rdbuf()->in_avail() <= 0) {
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(kFrameSeconds * 1000)) != 0) break;
-    StepFrame();
+    RunRealtimeFrame();
   }
   return static_cast<bool>(std::getline(in, line));
 }

@@ -6,8 +6,11 @@
 //   return runner.Run(std::cin, /*interactive=*/false);
 //
 // Commands come from the SessionCommands registry; the built-ins (builtin_commands.cpp) reach
-// the runner through Runner::Current(). Frames are 1/60 s of game time, run as fast as possible
-// or paced by the real clock. A fixed wall clock moves on with the frames' unscaled time.
+// the runner through Runner::Current(). A script's frames are 1/60 s of game time (or the
+// length `frames N SECONDS` gives), run as fast as possible or paced by the real clock; the
+// frames of the real-time loop (the prompt waiting with --realtime, the window after its script)
+// are as long as the real time between them, at most the engine's maximum frame delta. A fixed
+// wall clock moves on with the frames' unscaled time.
 #pragma once
 
 #include <atomic>
@@ -76,6 +79,9 @@ class Runner {
   // For commands.
   void Print(std::string_view line);
   void RunFrames(int64_t count, double seconds = kFrameSeconds);
+  // A frame of the real-time loop (frames while the prompt waits, the window's own frames): as
+  // long as the real time since the last frame, capped at the engine's maximum frame delta.
+  void RunRealtimeFrame();
   void RunSeconds(double seconds);
   void RequestRestart() { restart_ = true; }  // carried out once the command returns
   void RequestQuit() { quit_ = true; }
@@ -97,6 +103,7 @@ class Runner {
   void Restart();
   bool LoadStartScene();
   void StepFrame(double seconds = kFrameSeconds);
+  void AfterStep(double seconds);
   void Fail(int lineNumber, const std::string& problem);
   bool ReadLine(std::istream& in, bool idleFrames, std::string& line);
 
@@ -116,6 +123,7 @@ class Runner {
   bool restart_ = false;
   bool quit_ = false;
   std::chrono::steady_clock::time_point nextFrame_{};
+  std::chrono::steady_clock::time_point lastFrame_{};
 };
 
 }  // namespace minihub

@@ -112,9 +112,8 @@ void LockItem::UpdateCountAdsLabel() {
 
 void LockItem::Unlock() {
   Log::Info("Unlock Item! ByUser: " + BoolText(buyByUser));
-  const float now = engine().time().unscaledTime;
-  if (videoShown_lastTime == now) return;
-  videoShown_lastTime = now;
+  if (!videoShownOnce.First(engine().time())) return;
+  videoShown_lastTime = engine().time().unscaledTime;
   KeyValueStore& prefs = engine().prefs();
   // The count and the unlock agree after a crash.
   StoreTransaction transaction(prefs);

@@ -23,6 +23,7 @@
 #include "platform/engine/delegate.h"
 #include "platform/engine/event.h"
 #include "platform/engine/fields.h"
+#include "platform/engine/game_time.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_object.h"
 #include "platform/media/texture.h"
@@ -58,6 +59,7 @@ class LockItem : public Component {
   std::string prefKey;            // state
   bool buyByUser = false;         // state
   float videoShown_lastTime = 0;  // state
+  OncePerFrame videoShownOnce;    // state: the same-frame rule counts frames
   std::vector<Delegate<void()>> onUnlockLocal;
 
   virtual void InitLockItem();

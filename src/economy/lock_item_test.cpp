@@ -133,6 +133,16 @@ TEST_F(LockItemTest, TwoUnlockRequestsInOneFrameCountOnce) {
   EXPECT_EQ(store.GetInt("lockitem_2_CountAds"), 1);
 }
 
+TEST_F(LockItemTest, RequestsInConsecutiveFramesBothCountAfterDaysOfPlay) {
+  LockItem& it = One({.type = TypeOfLock::Simple, .startCountAds = 3});
+  Frames(1, 1 << 20);  // about twelve days: a 1/60 s frame no longer moves the float time
+  Frames(1);
+  it.Unlock();
+  Frames(1);
+  it.Unlock();
+  EXPECT_EQ(store.GetInt("lockitem_2_CountAds"), 1);
+}
+
 TEST_F(LockItemTest, SimpleItemWithoutCountLabelUnlocksOnTheFirstVideo) {
   LockItem& it = One({.type = TypeOfLock::Simple, .startCountAds = 3, .countLabel = false});
   it.Unlock();

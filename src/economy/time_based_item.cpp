@@ -144,9 +144,8 @@ void TimeBasedItem::ShowUserDialog() {
 
 void TimeBasedItem::OnVideoShown() {
   if (!IsLive()) return;
-  const float now = engine().time().unscaledTime;
-  if (videoShown_lastTime == now) return;
-  videoShown_lastTime = now;
+  if (!videoShownOnce.First(engine().time())) return;
+  videoShown_lastTime = engine().time().unscaledTime;
   // The payout and the claim time agree after a crash: no second payout, no lost one.
   StoreTransaction transaction(engine().prefs());
   if (RewardedVideoController* controller = RewardedVideoController::Instance.get()) {

@@ -21,6 +21,7 @@
 #include "economy/packed_date.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
+#include "platform/engine/game_time.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/image.h"
@@ -46,6 +47,7 @@ class TimeBasedItem : public Component {
   Ticks difference{0};                    // state: currentDate - oldDate
   Ref<RewardedVideoController> vc;        // state: taken at scene start
   float videoShown_lastTime = 0;          // state: unscaled time of the last payout
+  OncePerFrame videoShownOnce;            // state: the same-frame rule counts frames
   int32_t customReward = 0;        // when not 0, the controller's video amount from the dialog on
   bool isShowWindowDialog = true;  // Video: ask first; false starts the video at the tap
 

@@ -336,6 +336,20 @@ TEST_F(TimeBasedItemTest, OnePayoutPerFrameAndNoneForADestroyedChest) {
   EXPECT_EQ(rvc().currency, 5000);
 }
 
+TEST_F(TimeBasedItemTest, PayoutsInConsecutiveFramesBothCountAfterDaysOfPlay) {
+  StoreClaim(0, seconds(3600));
+  BuildChests({{.type = TypeOfReward::Video}});
+  Frames(1, 1 << 20);  // about twelve days: a 1/60 s frame no longer moves the float time
+  Frames(1);
+  const int32_t before = rvc().currency;
+  chest(0).OnVideoShown();
+  const int32_t payout = rvc().currency - before;
+  EXPECT_GT(payout, 0);
+  Frames(1);
+  chest(0).OnVideoShown();
+  EXPECT_EQ(rvc().currency, before + 2 * payout);
+}
+
 TEST_F(TimeBasedItemTest, AStoredTextThatIsNoDateMakesTheChestAvailableAndIsKept) {
   for (const char* text : {"yesterday", "", "9223372036854775807"}) {
     SCOPED_TRACE(text);

@@ -19,7 +19,8 @@ Engine::Engine(EngineOptions options)
       clock_(options.clock),
       random_(options.seed),
       app_(std::move(options.app)),
-      contentDir_(std::move(options.contentDir)) {
+      contentDir_(std::move(options.contentDir)),
+      maxFrameDelta_(options.maxFrameDelta) {
   if (store_ == nullptr) throw std::invalid_argument("Engine needs a key-value store");
   if (current != nullptr) throw std::logic_error("Another Engine is still running");
   if (clock_ == nullptr) {
@@ -98,6 +99,13 @@ void Engine::StepSeconds(double seconds, double dt) {
   while (time_.exactUnscaledTime < end) Step(dt);
 }
 
+double Engine::StepRealtime(double elapsed) {
+  double dt = elapsed > 0 ? elapsed : 0;
+  if (maxFrameDelta_ > 0 && dt > maxFrameDelta_) dt = maxFrameDelta_;
+  Step(dt);
+  return dt;
+}
+
 void Engine::RunRealtime(double fps, const std::function<bool()>& keepRunning) {
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::duration<double>(1.0 / fps);
@@ -106,7 +114,7 @@ void Engine::RunRealtime(double fps, const std::function<bool()>& keepRunning) {
   while (keepRunning()) {
     std::this_thread::sleep_until(next);
     auto now = clock::now();
-    Step(std::chrono::duration<double>(now - last).count());
+    StepRealtime(std::chrono::duration<double>(now - last).count());
     last = now;
     next += std::chrono::duration_cast<clock::duration>(period);
     if (next < now) next = now + std::chrono::duration_cast<clock::duration>(period);

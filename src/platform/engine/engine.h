@@ -50,6 +50,10 @@ struct EngineOptions {
   AppInfo app;
   std::filesystem::path contentDir = "content";  // the built-in assets folder
   int workerThreads = 2;
+  // The longest frame the real-time loop runs (StepRealtime): after a long gap (the app in the
+  // background, a debugger stop) the game moves on by this much instead of the whole gap.
+  // 0 or less: no cap.
+  double maxFrameDelta = 1.0 / 3;
 };
 
 class Engine {
@@ -68,8 +72,14 @@ class Engine {
   void StepFrames(int frames, double dt = 1.0 / 60);
   // Runs frames of dt until `seconds` of unscaled time have passed.
   void StepSeconds(double seconds, double dt = 1.0 / 60);
+  // A frame of a real-time loop: `elapsed` real seconds since the last one, capped at
+  // maxFrameDelta. Returns the length of the frame it ran. (Step, StepFrames and StepSeconds
+  // run the lengths they are given, however long.)
+  double StepRealtime(double elapsed);
   // Runs frames paced by the real clock at `fps` while keepRunning() says so.
   void RunRealtime(double fps, const std::function<bool()>& keepRunning);
+  double maxFrameDelta() const { return maxFrameDelta_; }
+  void SetMaxFrameDelta(double seconds) { maxFrameDelta_ = seconds; }
 
   const GameTime& time() const { return time_; }
   void SetTimeScale(float scale);
@@ -117,6 +127,7 @@ class Engine {
   AppInfo app_;
   std::filesystem::path contentDir_;
   GameTime time_;
+  double maxFrameDelta_;
   Services services_;
   std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<Scheduler> scheduler_;

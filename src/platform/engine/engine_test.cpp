@@ -74,6 +74,18 @@ TEST_F(EngineCoreTest, FirstFrameRunsAtItsOwnFrameTime) {
   EXPECT_EQ(seen, 0.25f);
 }
 
+TEST_F(EngineCoreTest, TheRealTimeLoopCapsALongFrameAndExplicitLengthsStayAsGiven) {
+  BuildScene([](Scene&) {});
+  EXPECT_EQ(engine().StepRealtime(500), 1.0 / 3);  // back from a long time in the background
+  EXPECT_EQ(engine().time().unscaledDeltaTime, static_cast<float>(1.0 / 3));
+  EXPECT_EQ(engine().StepRealtime(0.02), 0.02);
+  engine().SetMaxFrameDelta(0.125);
+  EXPECT_EQ(engine().StepRealtime(500), 0.125);
+  Frames(1, 500);
+  EXPECT_EQ(engine().time().unscaledDeltaTime, 500.0f);
+  EXPECT_EQ(engine().time().exactUnscaledTime, 1.0 / 3 + 0.02 + 0.125 + 500);
+}
+
 TEST_F(EngineCoreTest, DeactivatingAParentDisablesItsChildrenAtOnce) {
   SceneObject* parent = nullptr;
   SceneObject* child = nullptr;

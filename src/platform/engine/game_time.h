@@ -19,4 +19,18 @@ struct GameTime {
   double exactUnscaledTime = 0;
 };
 
+// "A second request in the same frame", for components that also keep the float time of the
+// last request: frames are told apart by their count, because after about three days (2^18 s)
+// of play at 60 fps consecutive frames can share one float time.
+//   if (!videoShownOnce.First(engine().time())) return;
+struct OncePerFrame {
+  int32_t frame = -1;
+  // True the first time it is asked in a frame, false when asked again in that frame.
+  bool First(const GameTime& time) {
+    if (frame == time.frameCount) return false;
+    frame = time.frameCount;
+    return true;
+  }
+};
+
 }  // namespace minihub
