@@ -77,7 +77,7 @@ class AdsManager : public Component {
         .Field("bannerID", &AdsManager::bannerID)
         .Field("interstitialID", &AdsManager::interstitialID)
         .Field("rewardedID", &AdsManager::rewardedID)
-        .Field("sdkKey", &AdsManager::sdkKey);
+        .Secret("sdkKey", &AdsManager::sdkKey);
   }
 
  private:

@@ -76,7 +76,7 @@ class MediationAdsProvider : public IAds {
   AdMediationSdk* sdk() const { return sdk_; }
 
   static void DescribeFields(FieldTable<MediationAdsProvider>& t) {
-    t.Field("mediationSdkKey", &MediationAdsProvider::mediationSdkKey)
+    t.Secret("mediationSdkKey", &MediationAdsProvider::mediationSdkKey)
         .Field("InterstitialAdUnitId", &MediationAdsProvider::InterstitialAdUnitId)
         .Field("RewardedAdUnitId", &MediationAdsProvider::RewardedAdUnitId)
         .Field("BannerAdUnitId", &MediationAdsProvider::BannerAdUnitId)

@@ -161,6 +161,26 @@ TEST(SessionClockTest, AFixedClockMovesWithFramesAndCommandsOnly) {
   EXPECT_FALSE(ParseClockText("2024-13-01T00:00:00Z", start, zone));
 }
 
+TEST(SessionClockTest, ShiftsAndSetsStayWithinTheYearsOneTo9999) {
+  WallTime start;
+  std::shared_ptr<const TimeZone> zone;
+  ASSERT_TRUE(ParseClockText("2024-01-15T10:00:00Z", start, zone));
+  SessionClock clock(start, zone);
+  for (double shift : {1e13, -1e13, 1e18, -1e18, 1e300}) EXPECT_FALSE(clock.Shift(shift)) << shift;
+  EXPECT_EQ(clock.NowUtc(), start);
+  WallTime year0;
+  ASSERT_TRUE(ParseClockText("0000-06-01T00:00:00Z", year0, zone));
+  EXPECT_FALSE(clock.Set(year0));
+  EXPECT_EQ(clock.NowUtc(), start);
+  ASSERT_TRUE(clock.Set(LatestClockTime()));
+  EXPECT_EQ(FormatIso8601(clock.NowUtc()).substr(0, 19), "9999-12-31T23:59:59");
+  EXPECT_FALSE(clock.Shift(1));
+  clock.Elapse(1e18);  // a long run of frames stops at the end of the range
+  EXPECT_EQ(clock.NowUtc(), LatestClockTime());
+  ASSERT_TRUE(clock.Set(EarliestClockTime()));
+  EXPECT_EQ(LocalTimeText(clock).substr(0, 10), "0001-01-01");
+}
+
 TEST(SessionClockTest, TheSystemClockCanBeShifted) {
   SessionClock clock;
   clock.Elapse(3600);  // frames do not move the machine's clock
@@ -544,7 +564,8 @@ TEST_F(RunnerTest, ABrokenSceneFileIsReportedAndTheSessionGoesOn) {
   EXPECT_EQ(Session("load broken\nstate\n"), 0);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_THAT(lines[2], HasSubstr("[error] Scene 'broken' couldn't be loaded: "));
-  EXPECT_THAT(lines[2], HasSubstr("broken.json: A: components[0].type: unknown component type"));
+  EXPECT_THAT(lines[2],
+              HasSubstr("broken.json:1:52: A: components[0].type: unknown component type"));
   EXPECT_EQ(lines[4], "[probe]");  // the old scene stays
 }
 

@@ -69,12 +69,15 @@ MINIHUB_SESSION_COMMAND(clock, "clock [+SECONDS|-SECONDS|set ISO-8601]",
     if (!ParseClockText(args[1], instant, zone))
       throw SessionError("expected an ISO-8601 time such as 2024-01-15T10:00:00Z, not \"" +
                          args[1] + "\"");
-    runner.clock().Set(instant);
+    if (!runner.clock().Set(instant))
+      throw SessionError("the clock shows the years 1 to 9999 only, not \"" + args[1] + "\"");
   } else if (args.size() == 1 && (args[0][0] == '+' || args[0][0] == '-')) {
     std::optional<double> seconds = ParseDouble(args[0]);
     if (!seconds || !std::isfinite(*seconds))
       throw SessionError("expected +SECONDS or -SECONDS, not \"" + args[0] + "\"");
-    runner.clock().Shift(*seconds);
+    if (!runner.clock().Shift(*seconds))
+      throw SessionError("the clock shows the years 1 to 9999 only: " + args[0] +
+                         " seconds lead out of them");
   } else if (!args.empty()) {
     throw SessionError("expected +SECONDS, -SECONDS or set ISO-8601");
   }

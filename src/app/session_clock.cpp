@@ -15,21 +15,61 @@ SessionClock::SessionClock(WallTime start, std::shared_ptr<const TimeZone> zone)
   if (!zone_) zone_ = std::make_shared<FixedOffsetZone>(minutes(0), "UTC");
 }
 
+WallTime EarliestClockTime() {
+  return WallTime(sys_days(year(1) / January / 1));
+}
+
+WallTime LatestClockTime() {
+  return WallTime(sys_days(year(10000) / January / 1)) - microseconds(1);
+}
+
+namespace {
+
+// Microseconds since the epoch, kept within the clock's years (a long run of frames included).
+WallTime Clamped(double micros) {
+  double low = static_cast<double>(EarliestClockTime().time_since_epoch().count());
+  double high = static_cast<double>(LatestClockTime().time_since_epoch().count());
+  if (!(micros >= low)) micros = low;
+  if (micros > high) micros = high;
+  return WallTime(microseconds(std::llround(micros)));
+}
+
+}  // namespace
+
 WallTime SessionClock::NowUtc() const {
-  if (!fixed_) return time_point_cast<microseconds>(system_clock::now()) + shift_;
-  return base_ + microseconds(std::llround(elapsed_ * 1e6)) + shift_;
+  if (!fixed_) {
+    WallTime now = time_point_cast<microseconds>(system_clock::now());
+    return Clamped(static_cast<double>(now.time_since_epoch().count()) +
+                   static_cast<double>(shift_.count()));
+  }
+  if (elapsed_ == 0) return base_ + shift_;
+  return Clamped(static_cast<double>((base_ + shift_).time_since_epoch().count()) + elapsed_ * 1e6);
 }
 
 void SessionClock::Elapse(double seconds) {
-  if (fixed_) elapsed_ += seconds;
+  if (!fixed_ || !std::isfinite(seconds)) return;
+  elapsed_ += seconds;
+  // The clock stops at the end of its range, so that a later Set or Shift still works.
+  double start = static_cast<double>((base_ + shift_).time_since_epoch().count());
+  double high = static_cast<double>(LatestClockTime().time_since_epoch().count());
+  if (start + elapsed_ * 1e6 > high) elapsed_ = (high - start) / 1e6;
 }
 
-void SessionClock::Shift(double seconds) {
-  shift_ += microseconds(std::llround(seconds * 1e6));
+bool SessionClock::Shift(double seconds) {
+  double micros = seconds * 1e6;
+  double target = static_cast<double>(NowUtc().time_since_epoch().count()) + micros;
+  if (!std::isfinite(micros) ||
+      target < static_cast<double>(EarliestClockTime().time_since_epoch().count()) ||
+      target > static_cast<double>(LatestClockTime().time_since_epoch().count()))
+    return false;
+  shift_ += microseconds(std::llround(micros));
+  return true;
 }
 
-void SessionClock::Set(WallTime now) {
+bool SessionClock::Set(WallTime now) {
+  if (now < EarliestClockTime() || now > LatestClockTime()) return false;
   shift_ += now - NowUtc();
+  return true;
 }
 
 bool ParseClockText(const std::string& text, WallTime& instant,

@@ -22,8 +22,10 @@ class SessionClock final : public Clock {
   bool fixed() const { return fixed_; }
   // Game time has passed: a fixed clock moves on with it.
   void Elapse(double seconds);
-  void Shift(double seconds);
-  void Set(WallTime now);
+  // Both refuse (return false, changing nothing) a time outside the years 1 to 9999, which no
+  // date form of the app can hold.
+  bool Shift(double seconds);
+  bool Set(WallTime now);
   void SetZone(std::shared_ptr<const TimeZone> zone) { zone_ = std::move(zone); }
 
  private:
@@ -33,6 +35,11 @@ class SessionClock final : public Clock {
   std::chrono::microseconds shift_{0};
   std::shared_ptr<const TimeZone> zone_;
 };
+
+// The earliest and latest instants a session clock shows: 0001-01-01T00:00:00Z and
+// 9999-12-31T23:59:59.999999Z.
+WallTime EarliestClockTime();
+WallTime LatestClockTime();
 
 // "2024-01-15T10:00:00+02:00": the instant and, when an offset or "Z" is written, its zone
 // (left null otherwise). False on anything that is not such a text.

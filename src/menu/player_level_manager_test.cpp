@@ -223,7 +223,7 @@ TEST_F(LevelTableFileTest, AWellFormedTableLoadsWithItsRows) {
   EXPECT_EQ(Load(R"({"lvlDataList": [{"level": "two"}]})", "data/bad.json"), nullptr);
   EXPECT_THAT(log.Texts(LogLevel::Error),
               ElementsAre(::testing::StartsWith(
-                  "data/bad.json: lvlDataList[0].level: expected an integer")));
+                  "data/bad.json:1:28: lvlDataList[0].level: expected an integer")));
 }
 
 }  // namespace

@@ -593,7 +593,7 @@ TEST_F(PurchasesTest, TheProductTableIsADataAssetWhoseErrorsNameFileAndField) {
   std::filesystem::remove_all(dir);
   ASSERT_FALSE(log.Texts(LogLevel::Error).empty());
   EXPECT_THAT(log.Texts(LogLevel::Error).back(),
-              HasSubstr("data/bad.json: iapProducts[0].rewards[0].type"));
+              HasSubstr("data/bad.json:1:53: iapProducts[0].rewards[0].type"));
 }
 
 }  // namespace

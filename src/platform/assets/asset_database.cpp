@@ -159,17 +159,11 @@ RenderTextureRef AssetDatabase::GetRenderTexture(const std::string& name, int wi
   return it->second;
 }
 
-Json AssetDatabase::ReadJson(std::string_view path) {
+JsonDocument AssetDatabase::ReadJson(std::string_view path) {
   std::filesystem::path file = Resolve(path);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(path, "no such data file");
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    Fail(path, std::string("not valid JSON (") + e.what() + ")");
-  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) Fail(path, "no such data file");
+  return JsonDocument::ReadFile(file, std::string(path));
 }
 
 }  // namespace minihub

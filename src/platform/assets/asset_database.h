@@ -26,6 +26,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/assets/json_document.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/log.h"
 #include "platform/media/audio_clip.h"
@@ -75,7 +76,7 @@ class AssetDatabase {
   template <class T>
   std::shared_ptr<const T> Logged(std::shared_ptr<const T> (AssetDatabase::*load)(std::string_view),
                                   std::string_view path);
-  Json ReadJson(std::string_view path);
+  JsonDocument ReadJson(std::string_view path);
 
   std::filesystem::path root_;
   std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
@@ -111,17 +112,21 @@ std::shared_ptr<const T> AssetDatabase::RequireData(std::string_view path) {
   return Cached<T>(path, [&] {
     for (const std::string& open : loading_)
       if (open == path) throw ContentError(std::string(path) + ": refers back to itself");
-    Json json = ReadJson(path);
+    JsonDocument json = ReadJson(path);
     auto record = std::make_shared<T>();
     FieldContext context;
     context.file = std::string(path);
+    context.document = &json;
+    context.value = &json.root();
     loading_.emplace_back(path);
     try {
-      FieldsOf<T>().Read(*record, json, context);
+      FieldsOf<T>().Read(*record, json.root(), context);
       // A record that needs more than well-formed fields (a table that must not be empty)
       // checks itself and fails through the context, so the error names the file.
-      if constexpr (requires(const T& r, FieldContext& c) { r.CheckLoaded(c); })
+      if constexpr (requires(const T& r, FieldContext& c) { r.CheckLoaded(c); }) {
+        context.value = nullptr;  // the record as a whole: no one place in the file
         record->CheckLoaded(context);
+      }
     } catch (...) {
       loading_.pop_back();
       throw;

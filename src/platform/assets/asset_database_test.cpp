@@ -192,6 +192,8 @@ TEST_F(AssetTest, BrokenAssetsLoadAsNullWithAnErrorNamingTheFile) {
   Write("sprites/fake.png", "GIF89a not a png at all, really");
   Write("videos/cut.y4m", "YUV4MPEG2 W4 H4 F10:1\nFRAME\nshort");
   Write("videos/bad.y4m", "YUV4MPEG2 W4 F10:1\n");
+  Write("videos/huge.y4m", "YUV4MPEG2 W2147483647 H2147483647 F10:1 C444\nFRAME\n");
+  Write("videos/tall.y4m", "YUV4MPEG2 W16384 H16384 F10:1 C444\nFRAME\nxyz");
   struct Case {
     std::function<bool()> load;
     const char* error;
@@ -209,6 +211,11 @@ TEST_F(AssetTest, BrokenAssetsLoadAsNullWithAnErrorNamingTheFile) {
                 "Resources/none.wav: no such audio file"},
            Case{[&] { return !assets().LoadVideoClip("videos/cut.y4m"); },
                 "videos/cut.y4m: not a readable video clip (frame 0 is cut short)"},
+           Case{[&] { return !assets().LoadVideoClip("videos/huge.y4m"); },
+                "videos/huge.y4m: not a readable video clip (a picture of 2147483647 x 2147483647 "
+                "is larger than 16384 x 16384)"},
+           Case{[&] { return !assets().LoadVideoClip("videos/tall.y4m"); },
+                "videos/tall.y4m: not a readable video clip (frame 0 is cut short)"},
            Case{[&] { return !assets().LoadVideoClip("videos/bad.y4m"); },
                 "videos/bad.y4m: not a readable video clip (the header lacks a size or a frame "
                 "rate)"},
@@ -253,15 +260,25 @@ TEST_F(AssetTest, MalformedDataAssetNamesFileAndField) {
   };
   for (const Case& c : {
            Case{R"({"items": [{"index": 1}, {"index": "two"}]})",
-                "data/t.json: items[1].index: expected an integer, found a text"},
+                "data/t.json:1:36: items[1].index: expected an integer, found a text"},
            Case{R"({"items": [{"kind": "Shop"}]})",
-                "data/t.json: items[0].kind: unknown value \"Shop\" (one of: Free, VideoCount)"},
-           Case{R"({"prefix": "x", "colour": 3})", "data/t.json: colour: unknown field"},
+                "data/t.json:1:21: items[0].kind: unknown value \"Shop\" (one of: Free, "
+                "VideoCount)"},
+           Case{R"({"prefix": "x", "colour": 3})", "data/t.json:1:27: colour: unknown field"},
            Case{R"({"items": [{"icon": "sprites/gone.png"}]})",
-                "data/t.json: items[0].icon: sprites/gone.png: no such image file"},
+                "data/t.json:1:21: items[0].icon: sprites/gone.png: no such image file"},
            Case{R"({"music": "../secret.wav"})",
-                "data/t.json: music: ../secret.wav: not a path inside the content folder"},
-           Case{R"([1, 2])", "data/t.json: expected an object, found a list"},
+                "data/t.json:1:11: music: ../secret.wav: not a path inside the content folder"},
+           Case{R"([1, 2])", "data/t.json:1:1: expected an object, found a list"},
+           Case{"{\"items\": [{\"index\": 1}],\n \"items\": []}",
+                "data/t.json:2:2: not valid JSON: the key \"items\" appears twice"},
+           Case{R"({"items": [{"videos": 1e999}]})",
+                "data/t.json:1:23: not valid JSON: a number beyond the range of a double"},
+           Case{R"({"items": [{"kind": 1}, {"kind": 2}]})",
+                "data/t.json:1:34: items[1].kind: unknown value 2 (one of: Free = 0, VideoCount = "
+                "1)"},
+           Case{R"({"prefix": "x", )",
+                "data/t.json:1:17: not valid JSON: expected a key in quotes"},
        }) {
     std::filesystem::remove_all(dir / "data");
     Write("data/t.json", c.json);
@@ -272,7 +289,8 @@ TEST_F(AssetTest, MalformedDataAssetNamesFileAndField) {
 
   Write("data/broken.json", R"({"prefix": )");
   EXPECT_FALSE(assets().LoadData<ItemTable>("data/broken.json"));
-  EXPECT_THAT(log.Texts(LogLevel::Error).back(), HasSubstr("data/broken.json: not valid JSON ("));
+  EXPECT_THAT(log.Texts(LogLevel::Error).back(),
+              HasSubstr("data/broken.json:1:12: not valid JSON"));
   EXPECT_FALSE(assets().LoadData<ItemTable>("data/none.json"));
   EXPECT_EQ(log.Texts(LogLevel::Error).back(), "data/none.json: no such data file");
 
@@ -296,9 +314,10 @@ TEST_F(AssetTest, DataAssetsNameOtherDataAssetsByPath) {
   Write("data/loop.json", R"({"next": "data/loop2.json"})");
   Write("data/loop2.json", R"({"next": "data/loop.json"})");
   EXPECT_FALSE(assets().LoadData<Catalog>("data/loop.json"));
-  EXPECT_THAT(log.Texts(LogLevel::Error),
-              ElementsAre("data/loop.json: next: data/loop2.json: next: data/loop.json: refers "
-                          "back to itself"));
+  EXPECT_THAT(
+      log.Texts(LogLevel::Error),
+      ElementsAre("data/loop.json:1:10: next: data/loop2.json:1:10: next: data/loop.json: refers "
+                  "back to itself"));
 }
 
 TEST_F(AssetTest, RenderTexturesAreSharedByName) {

@@ -23,6 +23,8 @@ struct ComponentType {
   std::function<std::shared_ptr<Component>()> create;
   bool hasFrame = false;
   std::function<void(Component&, const Json&, FieldContext&)> readSettings;
+  // One setting by name; `context` is the component's (errors name "Type.field").
+  std::function<void(Component&, const std::string&, const Json&, const FieldContext&)> readField;
   std::function<Json(const Component&)> writeSettings;
   std::function<std::vector<std::string>()> fieldNames;
 };
@@ -45,6 +47,10 @@ class ComponentRegistry {
       type.readSettings = [](Component& c, const Json& j, FieldContext& context) {
         FieldsOf<T>().Read(static_cast<T&>(c), j, context);
       };
+      type.readField = [](Component& c, const std::string& name, const Json& j,
+                          const FieldContext& context) {
+        FieldsOf<T>().ReadOne(static_cast<T&>(c), name, j, context);
+      };
       type.writeSettings = [](const Component& c) {
         return FieldsOf<T>().Write(static_cast<const T&>(c));
       };
@@ -56,6 +62,10 @@ class ComponentRegistry {
     } else {
       type.readSettings = [](Component&, const Json& j, FieldContext& context) {
         if (!j.is_object() || !j.empty()) context.Fail("this component has no settings");
+      };
+      type.readField = [](Component&, const std::string& name, const Json& j,
+                          const FieldContext& context) {
+        context.Member(name, &j).Fail("unknown field");
       };
       type.writeSettings = [](const Component&) { return Json::object(); };
       type.fieldNames = [] { return std::vector<std::string>{}; };

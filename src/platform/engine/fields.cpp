@@ -1,24 +1,38 @@
 #include "platform/engine/fields.h"
 
+#include "platform/assets/json_document.h"
+
 namespace minihub {
 
 void FieldContext::Fail(const std::string& problem) const {
   std::string where = file;
+  if (document != nullptr && value != nullptr) {
+    JsonPosition at = document->Locate(value);
+    if (at.line != 0) where += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+  }
   if (!objectPath.empty()) where += (where.empty() ? "" : ": ") + objectPath;
   if (!field.empty()) where += (where.empty() ? "" : ": ") + field;
-  throw ContentError(where.empty() ? problem : where + ": " + problem);
+  std::string text = where.empty() ? problem : where + ": " + problem;
+  if (!note.empty()) text += " " + note;
+  throw ContentError(text);
 }
 
-FieldContext FieldContext::Member(const std::string& name) const {
+FieldContext FieldContext::Member(const std::string& name, const Json* at) const {
   FieldContext inner = *this;
-  inner.field = field.empty() ? name : field + "." + name;
+  inner.field = field.empty() ? ShortText(name) : field + "." + ShortText(name);
+  if (at != nullptr) inner.value = at;
   return inner;
 }
 
-FieldContext FieldContext::Element(size_t index) const {
+FieldContext FieldContext::Element(size_t index, const Json* at) const {
   FieldContext inner = *this;
   inner.field = field + "[" + std::to_string(index) + "]";
+  if (at != nullptr) inner.value = at;
   return inner;
+}
+
+std::string ShortText(const std::string& text) {
+  return ShortQuote(text);
 }
 
 std::string JsonTypeName(const Json& value) {
@@ -74,7 +88,8 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, FieldContext& c) {
     bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' && HexByte(text, 1, r) &&
               HexByte(text, 3, g) && HexByte(text, 5, b) &&
               (text.size() == 7 || HexByte(text, 7, a));
-    if (!ok) c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + text + "\"");
+    if (!ok)
+      c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + ShortText(text) + "\"");
     out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     return;
   }
@@ -116,7 +131,7 @@ void ResolveObjectReference(const Json& j, FieldContext& c,
   FieldContext context = c;
   c.deferred->push_back([path, context, assign = std::move(assign)] {
     SceneObject* object = context.findObject(path);
-    if (object == nullptr) context.Fail("no object \"" + path + "\" in the scene");
+    if (object == nullptr) context.Fail("no object \"" + ShortText(path) + "\" in the scene");
     assign(object);
   });
 }

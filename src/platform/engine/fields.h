@@ -50,23 +50,44 @@ class ContentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class JsonDocument;
+
 // Where a value is being read from, for error texts and for resolving references later.
 struct FieldContext {
   std::string file;        // "content/scenes/menu.json"
   std::string objectPath;  // "Canvas/Coins" (empty outside scenes)
   std::string field;       // "Label.text", "lockItems[0].items[2].price"
+  std::string note;        // said after the problem: "(prefab \"Item\" in scenes/menu.json)"
+  // The document and the value being read, for the line and column of an error.
+  const JsonDocument* document = nullptr;
+  const Json* value = nullptr;
+  // When set, a bad member of an object is recorded here and the rest is still read, so that
+  // one load reports every error of a file; the caller fails afterwards.
+  std::vector<std::string>* errors = nullptr;
   // Finds an object by path for references; null outside scenes.
   std::function<SceneObject*(const std::string& path)> findObject;
   // Work to run once every object exists (reference resolution); null outside scenes.
   std::vector<std::function<void()>>* deferred = nullptr;
 
   [[noreturn]] void Fail(const std::string& problem) const;
-  // The same context one level deeper: ".name" or "[3]".
-  FieldContext Member(const std::string& name) const;
-  FieldContext Element(size_t index) const;
+  // The same context one level deeper: ".name" or "[3]"; `at` is the value found there.
+  FieldContext Member(const std::string& name, const Json* at = nullptr) const;
+  FieldContext Element(size_t index, const Json* at = nullptr) const;
+  // Runs read(); with an error list, a ContentError it throws is recorded instead of thrown.
+  template <class F>
+  void Collect(F&& read) const {
+    if (errors == nullptr) return read();
+    try {
+      read();
+    } catch (const ContentError& e) {
+      errors->push_back(e.what());
+    }
+  }
 };
 
 std::string JsonTypeName(const Json& value);
+// A text from a file, cut short for quoting in an error line.
+std::string ShortText(const std::string& text);
 
 template <class V, class Enable = void>
 struct FieldCodec;  // static void Read(const Json&, V&, FieldContext&); static Json Write(const V&)
@@ -78,6 +99,7 @@ class FieldTable {
     std::string name;
     std::function<void(Owner&, const Json&, FieldContext&)> read;
     std::function<Json(const Owner&)> write;
+    bool secret = false;
   };
 
   template <class V, class Base>
@@ -91,6 +113,22 @@ class FieldTable {
     return *this;
   }
 
+  // A text that holds a key or a password: read as any text, but printed (state, settings) only
+  // as "(set)" or "(empty)", and never quoted in an error.
+  template <class V, class Base>
+  requires(std::is_base_of_v<Base, Owner>&& std::is_same_v<V, std::string>)
+      FieldTable& Secret(const char* name, V Base::*member) {
+    entries_.push_back({name,
+                        [member](Owner& owner, const Json& value, FieldContext& context) {
+                          FieldCodec<V>::Read(value, owner.*member, context);
+                        },
+                        [member](const Owner& owner) {
+                          return Json((owner.*member).empty() ? "(empty)" : "(set)");
+                        },
+                        true});
+    return *this;
+  }
+
   // Every field of a base class, first.
   template <class Base>
   requires std::is_base_of_v<Base, Owner> FieldTable& Inherit();
@@ -100,12 +138,19 @@ class FieldTable {
   // Reads the members of a JSON object into owner; an unknown member is an error.
   void Read(Owner& owner, const Json& object, FieldContext& context) const {
     if (!object.is_object()) context.Fail("expected an object, found " + JsonTypeName(object));
-    for (auto it = object.begin(); it != object.end(); ++it) {
-      const Entry* entry = Find(it.key());
-      FieldContext inner = context.Member(it.key());
+    for (auto it = object.begin(); it != object.end(); ++it)
+      ReadOne(owner, it.key(), it.value(), context);
+  }
+
+  // Reads one member; `context` is the owner's (the member's name is added here).
+  void ReadOne(Owner& owner, const std::string& name, const Json& value,
+               const FieldContext& context) const {
+    FieldContext inner = context.Member(name, &value);
+    inner.Collect([&] {
+      const Entry* entry = Find(name);
       if (entry == nullptr) inner.Fail("unknown field");
-      entry->read(owner, it.value(), inner);
-    }
+      entry->read(owner, value, inner);
+    });
   }
 
   Json Write(const Owner& owner) const {
@@ -152,7 +197,8 @@ requires std::is_base_of_v<Base, Owner> FieldTable<Owner>
                         },
                         [write = entry.write](const Owner& owner) {
                           return write(static_cast<const Base&>(owner));
-                        }});
+                        },
+                        entry.secret});
   }
   return *this;
 }
@@ -229,10 +275,28 @@ struct FieldCodec<std::string> {
   static Json Write(const std::string& v) { return v; }
 };
 
+// An enumeration value by its name ("Shop") or by its number (1).
 template <NamedEnum E>
 struct FieldCodec<E> {
   static void Read(const Json& j, E& out, FieldContext& c) {
-    if (!j.is_string()) c.Fail("expected a name, found " + JsonTypeName(j));
+    using Number = std::underlying_type_t<E>;
+    if (j.is_number_integer()) {
+      std::string numbers;
+      for (const auto& [v, n] : EnumNames<E>::values)
+        numbers += (numbers.empty() ? "" : ", ") + std::string(n) + " = " +
+                   std::to_string(static_cast<int64_t>(static_cast<Number>(v)));
+      bool negative = !j.is_number_unsigned() && j.get<int64_t>() < 0;
+      for (const auto& [v, n] : EnumNames<E>::values) {
+        auto number = static_cast<int64_t>(static_cast<Number>(v));
+        if (negative ? number == j.get<int64_t>()
+                     : number >= 0 && static_cast<uint64_t>(number) == j.get<uint64_t>()) {
+          out = v;
+          return;
+        }
+      }
+      c.Fail("unknown value " + j.dump() + " (one of: " + numbers + ")");
+    }
+    if (!j.is_string()) c.Fail("expected a name or a number, found " + JsonTypeName(j));
     std::string name = j.get<std::string>();
     for (const auto& [v, n] : EnumNames<E>::values)
       if (name == n) {
@@ -242,7 +306,7 @@ struct FieldCodec<E> {
     std::string known;
     for (const auto& [v, n] : EnumNames<E>::values)
       known += (known.empty() ? "" : ", ") + std::string(n);
-    c.Fail("unknown value \"" + name + "\" (one of: " + known + ")");
+    c.Fail("unknown value \"" + ShortText(name) + "\" (one of: " + known + ")");
   }
   static Json Write(E v) { return EnumName(v); }
 };
@@ -272,7 +336,7 @@ struct FieldCodec<std::vector<V>> {
     if (!j.is_array()) c.Fail("expected a list, found " + JsonTypeName(j));
     std::vector<V> values(j.size());
     for (size_t i = 0; i < j.size(); i++) {
-      FieldContext inner = c.Element(i);
+      FieldContext inner = c.Element(i, &j[i]);
       FieldCodec<V>::Read(j[i], values[i], inner);
     }
     out = std::move(values);

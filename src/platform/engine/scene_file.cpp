@@ -1,121 +1,387 @@
 #include "platform/engine/scene_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <deque>
+#include <map>
+#include <memory>
+#include <unordered_map>
 
+#include "platform/assets/json_document.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fields.h"
+#include "platform/engine/log.h"
+#include "platform/web/asset_url.h"
 
 namespace minihub {
 namespace {
 
-void Only(const Json& object, std::initializer_list<const char*> keys, const FieldContext& c) {
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    bool known = false;
-    for (const char* key : keys) known = known || it.key() == key;
-    if (!known) c.Member(it.key()).Fail("unknown key");
-  }
+constexpr int kMaxObjectDepth = 256;
+constexpr size_t kMaxListedErrors = 50;
+
+bool SafeName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos &&
+         name != "." && name != ".." && name.size() < 256;
 }
 
-void BuildObject(Scene& scene, const Json& j, SceneObject* parent, const FieldContext& outer) {
-  if (!j.is_object()) outer.Fail("expected an object, found " + JsonTypeName(j));
-  if (!j.contains("name") || !j["name"].is_string()) outer.Member("name").Fail("expected a text");
-  std::string name = j["name"].get<std::string>();
-  FieldContext context = outer;
-  context.objectPath = parent != nullptr ? parent->Path() + "/" + name : name;
-  context.field.clear();
-  Only(j, {"name", "active", "position", "components", "children"}, context);
-  SceneObject& object = scene.CreateObject(name, parent);
-  if (j.contains("active")) {
-    bool active = true;
-    FieldContext c = context.Member("active");
-    FieldCodec<bool>::Read(j["active"], active, c);
-    object.SetActive(active);
-  }
-  if (j.contains("position")) {
-    FieldContext c = context.Member("position");
-    FieldCodec<Vector3>::Read(j["position"], object.transform().localPosition, c);
-  }
-  if (j.contains("components")) {
-    const Json& list = j["components"];
-    if (!list.is_array()) context.Member("components").Fail("expected a list");
-    for (size_t i = 0; i < list.size(); i++) {
-      const Json& entry = list[i];
-      FieldContext c = context.Member("components").Element(i);
-      if (!entry.is_object()) c.Fail("expected an object, found " + JsonTypeName(entry));
-      Only(entry, {"type", "enabled", "settings"}, c);
-      if (!entry.contains("type") || !entry["type"].is_string())
-        c.Member("type").Fail("expected a text");
-      std::string typeName = entry["type"].get<std::string>();
-      const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
-      if (type == nullptr) c.Member("type").Fail("unknown component type \"" + typeName + "\"");
-      std::shared_ptr<Component> component = type->create();
-      FieldContext settings = context;
-      settings.field = typeName;
-      if (entry.contains("settings")) type->readSettings(*component, entry["settings"], settings);
-      if (entry.contains("enabled")) {
-        bool enabled = true;
-        FieldContext e = settings.Member("enabled");
-        FieldCodec<bool>::Read(entry["enabled"], enabled, e);
-        component->SetEnabled(enabled);
+// Reads one scene file into a scene under construction. Every error is collected (each names
+// its file, line and column, object path and field); the scene fails as a whole afterwards.
+class SceneReader {
+ public:
+  SceneReader(Scene& scene, std::filesystem::path file)
+      : scene_(scene),
+        file_(std::move(file)),
+        prefabDir_(file_.parent_path().parent_path() / "prefabs") {}
+
+  // `read`: the file as a background load read it already, or null to read it now.
+  void Read(std::shared_ptr<const JsonDocument> read) {
+    std::string name = file_.string();
+    if (read == nullptr)
+      read = std::make_shared<const JsonDocument>(JsonDocument::ReadFile(file_, name));
+    documents_.push_back(read);
+    const JsonDocument& doc = *read;
+    Origin& origin = origins_.emplace_back();
+    origin.file = name;
+    FieldContext context = Context(doc, origin, &doc.root());
+    const Json& root = doc.root();
+    if (!root.is_object()) context.Fail("expected an object with \"objects\"");
+    Only(root, {"objects"}, context);
+    if (auto it = root.find("objects"); it != root.end()) {
+      FieldContext c = context.Member("objects", &*it);
+      if (!it->is_array()) {
+        c.Collect([&] { c.Fail("expected a list"); });
+      } else {
+        for (const Json& object : *it) Build(doc, object, nullptr, "", origin, 1, nullptr);
       }
-      object.AttachComponent(component, type->hasFrame);
+    }
+    for (auto& resolve : deferred_) {
+      try {
+        resolve();
+      } catch (const ContentError& e) {
+        errors_.push_back(e.what());
+      }
+    }
+    Report(name);
+  }
+
+ private:
+  // Where the objects being read come from: the scene file, or a prefab placed by it.
+  struct Origin {
+    std::string file;
+    std::string note;                // "(prefab "Item" in scenes/menu.json)"
+    SceneObject* root = nullptr;     // the prefab's instance, for "./" references
+    std::vector<std::string> chain;  // the prefabs being expanded, outermost first
+  };
+
+  const JsonDocument& Keep(JsonDocument doc) {
+    documents_.push_back(std::make_shared<const JsonDocument>(std::move(doc)));
+    return *documents_.back();
+  }
+
+  FieldContext Context(const JsonDocument& doc, const Origin& origin, const Json* value) {
+    FieldContext c;
+    c.file = origin.file;
+    c.note = origin.note;
+    c.document = &doc;
+    c.value = value;
+    c.errors = &errors_;
+    c.deferred = &deferred_;
+    c.findObject = [this, &origin](const std::string& path) { return FindObject(origin, path); };
+    return c;
+  }
+
+  SceneObject* FindObject(const Origin& origin, const std::string& path) {
+    if (path == "." && origin.root != nullptr) return origin.root;
+    if (path.rfind("./", 0) == 0) {
+      if (origin.root != nullptr) return origin.root->Find(std::string_view(path).substr(2));
+      return FindObject(origin, path.substr(2));
+    }
+    if (auto it = index_.find(path); it != index_.end()) return it->second;
+    if (SceneObject* found = scene_.Find(path)) return found;
+    return Engine::Current().scenes().persistent().Find(path);
+  }
+
+  static void Only(const Json& object, std::initializer_list<const char*> keys,
+                   const FieldContext& c) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      bool known = false;
+      for (const char* key : keys) known = known || it.key() == key;
+      if (!known) {
+        FieldContext member = c.Member(it.key(), &it.value());
+        member.Collect([&] { member.Fail("unknown key"); });
+      }
     }
   }
-  if (j.contains("children")) {
-    const Json& children = j["children"];
-    if (!children.is_array()) context.Member("children").Fail("expected a list");
-    for (const Json& child : children) BuildObject(scene, child, &object, context);
+
+  // Builds one object (or prefab instance) and its children; returns it, or null when it could
+  // not be made at all (the error is recorded).
+  SceneObject* Build(const JsonDocument& doc, const Json& j, SceneObject* parent,
+                     const std::string& parentPath, Origin& origin, int depth,
+                     const std::string* rename) {
+    FieldContext outer = Context(doc, origin, &j);
+    outer.objectPath = parentPath;
+    SceneObject* made = nullptr;
+    outer.Collect([&] {
+      if (!j.is_object()) outer.Fail("expected an object, found " + JsonTypeName(j));
+      if (depth > kMaxObjectDepth)
+        outer.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      if (j.contains("prefab")) {
+        made = Instance(doc, j, parent, parentPath, origin, depth, rename);
+        return;
+      }
+      auto name = j.find("name");
+      if (rename == nullptr && (name == j.end() || !name->is_string()))
+        outer.Member("name").Fail("expected a text");
+      std::string own = rename != nullptr ? *rename : name->get<std::string>();
+      std::string path = parentPath.empty() ? own : parentPath + "/" + own;
+      made = &Create(own, parent, path, outer);
+      FieldContext context = Context(doc, origin, &j);
+      context.objectPath = path;
+      Only(j, {"name", "active", "position", "components", "children"}, context);
+      Body(doc, j, *made, context, origin, depth);
+    });
+    return made;
   }
-}
+
+  SceneObject& Create(const std::string& name, SceneObject* parent, const std::string& path,
+                      const FieldContext& c) {
+    SceneObject& object = scene_.CreateObject(name, parent);
+    if (!index_.emplace(path, &object).second) {
+      FieldContext where = c;
+      where.objectPath = path;
+      where.errors = nullptr;
+      try {
+        where.Fail("another object of this name is under the same parent; paths reach the first");
+      } catch (const ContentError& e) {
+        Log::Warning(e.what());
+      }
+    }
+    return object;
+  }
+
+  // The members an object and a prefab instance share: active, position, components, children.
+  void Body(const JsonDocument& doc, const Json& j, SceneObject& object,
+            const FieldContext& context, Origin& origin, int depth) {
+    if (auto it = j.find("active"); it != j.end()) {
+      FieldContext c = context.Member("active", &*it);
+      c.Collect([&] {
+        bool active = true;
+        FieldCodec<bool>::Read(*it, active, c);
+        object.SetActive(active);
+      });
+    }
+    if (auto it = j.find("position"); it != j.end()) {
+      FieldContext c = context.Member("position", &*it);
+      c.Collect([&] { FieldCodec<Vector3>::Read(*it, object.transform().localPosition, c); });
+    }
+    if (auto it = j.find("components"); it != j.end()) {
+      FieldContext list = context.Member("components", &*it);
+      if (!it->is_array()) {
+        list.Collect([&] { list.Fail("expected a list"); });
+      } else {
+        for (size_t i = 0; i < it->size(); i++) {
+          FieldContext c = list.Element(i, &(*it)[i]);
+          c.Collect([&] { AddComponent((*it)[i], object, context, c); });
+        }
+      }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+      FieldContext c = context.Member("children", &*it);
+      if (!it->is_array()) {
+        c.Collect([&] { c.Fail("expected a list"); });
+      } else {
+        for (const Json& child : *it)
+          Build(doc, child, &object, context.objectPath, origin, depth + 1, nullptr);
+      }
+    }
+  }
+
+  void AddComponent(const Json& entry, SceneObject& object, const FieldContext& objectContext,
+                    const FieldContext& c) {
+    if (!entry.is_object()) c.Fail("expected an object, found " + JsonTypeName(entry));
+    Only(entry, {"type", "enabled", "settings"}, c);
+    auto typeIt = entry.find("type");
+    if (typeIt == entry.end() || !typeIt->is_string()) c.Member("type").Fail("expected a text");
+    std::string typeName = typeIt->get<std::string>();
+    const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+    if (type == nullptr)
+      c.Member("type", &*typeIt).Fail("unknown component type \"" + ShortText(typeName) + "\"");
+    std::shared_ptr<Component> component = type->create();
+    FieldContext settings = objectContext;
+    settings.field = typeName;
+    if (auto it = entry.find("settings"); it != entry.end()) {
+      settings.value = &*it;
+      if (!it->is_object()) {
+        settings.Collect([&] { settings.Fail("expected an object, found " + JsonTypeName(*it)); });
+      } else {
+        for (auto member = it->begin(); member != it->end(); ++member)
+          type->readField(*component, member.key(), member.value(), settings);
+      }
+    }
+    if (auto it = entry.find("enabled"); it != entry.end()) {
+      FieldContext e = settings.Member("enabled", &*it);
+      e.Collect([&] {
+        bool enabled = true;
+        FieldCodec<bool>::Read(*it, enabled, e);
+        component->SetEnabled(enabled);
+      });
+    }
+    object.AttachComponent(component, type->hasFrame);
+  }
+
+  // {"prefab": "Item", "name": ..., "overrides": {"Price/Label.text": "300"}, ...}: the prefab's
+  // object, renamed, with its settings overridden by path and objects or components added.
+  SceneObject* Instance(const JsonDocument& doc, const Json& j, SceneObject* parent,
+                        const std::string& parentPath, Origin& origin, int depth,
+                        const std::string* rename) {
+    FieldContext context = Context(doc, origin, &j);
+    context.objectPath = parentPath;
+    const Json& prefabName = j["prefab"];
+    FieldContext nameContext = context.Member("prefab", &prefabName);
+    if (!prefabName.is_string()) nameContext.Fail("expected the name of a prefab");
+    std::string prefab = prefabName.get<std::string>();
+    if (!SafeName(prefab))
+      nameContext.Fail("\"" + ShortText(prefab) + "\" is not the name of a prefab file");
+    if (std::find(origin.chain.begin(), origin.chain.end(), prefab) != origin.chain.end())
+      nameContext.Fail("prefab \"" + prefab + "\" contains itself");
+    const JsonDocument& prefabDoc = Prefab(prefab, nameContext);
+
+    std::string newName;
+    if (auto it = j.find("name"); it != j.end()) {
+      FieldContext c = context.Member("name", &*it);
+      FieldCodec<std::string>::Read(*it, newName, c);
+    } else if (rename != nullptr) {
+      newName = *rename;
+    }
+
+    Origin& inner = origins_.emplace_back();
+    inner.file = prefabDoc.name();
+    inner.chain = origin.chain;
+    inner.chain.push_back(prefab);
+    inner.note = "(prefab \"" + prefab + "\"";
+    for (size_t i = origin.chain.size(); i-- > 0;)
+      inner.note += " in prefab \"" + origin.chain[i] + "\"";
+    inner.note += " in " + origins_.front().file + ")";
+    SceneObject* root = Build(prefabDoc, prefabDoc.root(), parent, parentPath, inner, depth,
+                              newName.empty() ? nullptr : &newName);
+    if (root == nullptr) return nullptr;
+    inner.root = root;
+
+    context.objectPath = parentPath.empty() ? root->name() : parentPath + "/" + root->name();
+    Only(j, {"prefab", "name", "active", "position", "overrides", "components", "children"},
+         context);
+    Body(doc, j, *root, context, origin, depth);
+    if (auto it = j.find("overrides"); it != j.end()) {
+      FieldContext c = context.Member("overrides", &*it);
+      if (!it->is_object()) {
+        c.Collect([&] { c.Fail("expected an object of \"path/Component.field\": value"); });
+      } else {
+        // "./" in an override's reference is the placed object, as inside the prefab.
+        FieldContext overrides = context;
+        overrides.findObject = [this, &inner](const std::string& path) {
+          return FindObject(inner, path);
+        };
+        for (auto o = it->begin(); o != it->end(); ++o)
+          Override(*root, prefab, o.key(), o.value(), overrides);
+      }
+    }
+    return root;
+  }
+
+  // "Price/Label.text": the first Label of the object "Price" below the instance; "Label.text"
+  // for the instance itself; "Price/active" and "Price/position" for the object's own members.
+  void Override(SceneObject& root, const std::string& prefab, const std::string& key,
+                const Json& value, const FieldContext& instance) {
+    FieldContext c = instance.Member("overrides", &value);
+    c.field = "overrides[\"" + ShortText(key) + "\"]";
+    c.Collect([&] {
+      size_t slash = key.rfind('/');
+      std::string objectPath = slash == std::string::npos ? "" : key.substr(0, slash);
+      std::string member = slash == std::string::npos ? key : key.substr(slash + 1);
+      SceneObject* target = objectPath.empty() ? &root : root.Find(objectPath);
+      if (target == nullptr)
+        c.Fail("prefab \"" + prefab + "\" has no object \"" + ShortText(objectPath) + "\"");
+      FieldContext at = instance;
+      at.value = &value;
+      at.objectPath = target->Path();
+      at.note = "(override on prefab \"" + prefab + "\")";
+      if (member == "active" || member == "position") {
+        at.field = member;
+        if (member == "active") {
+          bool active = true;
+          FieldCodec<bool>::Read(value, active, at);
+          target->SetActive(active);
+        } else {
+          FieldCodec<Vector3>::Read(value, target->transform().localPosition, at);
+        }
+        return;
+      }
+      size_t dot = member.find('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == member.size())
+        c.Fail("expected \"path/Component.field\", \"path/active\" or \"path/position\"");
+      std::string typeName = member.substr(0, dot);
+      std::string field = member.substr(dot + 1);
+      Component* component = nullptr;
+      for (const auto& candidate : target->components())
+        if (candidate->TypeName() == typeName) {
+          component = candidate.get();
+          break;
+        }
+      if (component == nullptr)
+        c.Fail("\"" + target->Path() + "\" has no component " + ShortText(typeName));
+      const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+      at.field = typeName;
+      type->readField(*component, field, value, at);
+    });
+  }
+
+  const JsonDocument& Prefab(const std::string& name, const FieldContext& c) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) {
+      if (it->second == nullptr) c.Fail("prefab \"" + name + "\" cannot be used (see its error)");
+      return *it->second;
+    }
+    prefabs_.emplace(name, nullptr);  // a failure is reported once
+    std::filesystem::path file = prefabDir_ / (name + ".json");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+      c.Fail("no prefab \"" + name + "\" (" + file.string() + ")");
+    if (!IsInsideFolder(prefabDir_.parent_path(), file))
+      c.Fail("prefab \"" + name + "\" leads out of the content folder");
+    const JsonDocument& doc = Keep(JsonDocument::ReadFile(file, file.string()));
+    prefabs_[name] = &doc;
+    return doc;
+  }
+
+  void Report(const std::string& name) {
+    if (errors_.empty()) return;
+    if (errors_.size() == 1) throw ContentError(errors_.front());
+    for (size_t i = 0; i < errors_.size() && i < kMaxListedErrors; i++) Log::Error(errors_[i]);
+    std::string more = errors_.size() > kMaxListedErrors
+                           ? " (the first " + std::to_string(kMaxListedErrors) + " listed above)"
+                           : " (listed above)";
+    throw ContentError(name + ": " + std::to_string(errors_.size()) + " errors" + more);
+  }
+
+  Scene& scene_;
+  std::filesystem::path file_;
+  std::filesystem::path prefabDir_;
+  std::vector<std::shared_ptr<const JsonDocument>> documents_;
+  std::map<std::string, const JsonDocument*> prefabs_;
+  std::deque<Origin> origins_;
+  std::unordered_map<std::string, SceneObject*> index_;  // every object by its path, built once
+  std::vector<std::function<void()>> deferred_;
+  std::vector<std::string> errors_;
+};
 
 }  // namespace
 
 namespace {
 
 // Reading and parsing the file: the part of a load that may run on a worker.
-std::shared_ptr<const Json> ReadSceneFile(const std::filesystem::path& file) {
-  FieldContext context;
-  context.file = file.string();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) context.Fail("cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  auto root = std::make_shared<Json>();
-  try {
-    *root = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    context.Fail(std::string("is not valid JSON: ") + e.what());
-  }
-  return root;
-}
-
-void BuildScene(Scene& scene, const std::filesystem::path& file, const Json& root) {
-  FieldContext context;
-  context.file = file.string();
-  if (!root.is_object()) context.Fail("expected an object with \"objects\"");
-  Only(root, {"objects"}, context);
-  std::vector<std::function<void()>> deferred;
-  context.deferred = &deferred;
-  SceneManager& manager = Engine::Current().scenes();
-  context.findObject = [&scene, &manager](const std::string& path) -> SceneObject* {
-    if (SceneObject* found = scene.Find(path)) return found;
-    return manager.persistent().Find(path);
-  };
-  const Json& objects = root.contains("objects") ? root["objects"] : Json::array();
-  if (!objects.is_array()) context.Member("objects").Fail("expected a list");
-  for (const Json& object : objects) BuildObject(scene, object, nullptr, context);
-  for (auto& resolve : deferred) resolve();
-}
-
-// The file of a scene name in a folder; none for a name that is not a plain file name.
 std::optional<std::filesystem::path> SceneFileOf(const std::filesystem::path& directory,
                                                  const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name == "." || name == "..")
-    return std::nullopt;
+  if (!SafeName(name)) return std::nullopt;
   std::filesystem::path file = directory / (name + ".json");
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
@@ -125,13 +391,14 @@ std::optional<std::filesystem::path> SceneFileOf(const std::filesystem::path& di
 }  // namespace
 
 SceneBuilder SceneFiles::BuilderFor(const std::filesystem::path& file) {
-  return [file](Scene& scene) { BuildScene(scene, file, *ReadSceneFile(file)); };
+  return [file](Scene& scene) { SceneReader(scene, file).Read(nullptr); };
 }
 
 ScenePreparation SceneFiles::PreparationFor(const std::filesystem::path& file) {
   return [file]() -> SceneBuilder {
-    std::shared_ptr<const Json> root = ReadSceneFile(file);
-    return [file, root](Scene& scene) { BuildScene(scene, file, *root); };
+    // Reading and parsing happen here, on the worker; building waits for the frame thread.
+    auto doc = std::make_shared<const JsonDocument>(JsonDocument::ReadFile(file, file.string()));
+    return [file, doc](Scene& scene) { SceneReader(scene, file).Read(doc); };
   };
 }
 

@@ -35,6 +35,7 @@ class Gadget : public Component {
   std::vector<Entry> entries;
   Ref<SceneObject> target;
   Ref<Gadget> other;
+  std::string apiKey;
   int createdWithCount = -1;
   void OnCreated() override { createdWithCount = count; }
   static void DescribeFields(FieldTable<Gadget>& t) {
@@ -46,7 +47,8 @@ class Gadget : public Component {
         .Field("tint", &Gadget::tint)
         .Field("entries", &Gadget::entries)
         .Field("target", &Gadget::target)
-        .Field("other", &Gadget::other);
+        .Field("other", &Gadget::other)
+        .Secret("apiKey", &Gadget::apiKey);
   }
 };
 MINIHUB_REGISTER_COMPONENT(Gadget);
@@ -65,17 +67,34 @@ namespace {
 class SceneFileTest : public EngineTest {
  protected:
   SceneFileTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("minihub-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = std::filesystem::temp_directory_path() /
+           ("minihub-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = root / "scenes";
     std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(root / "prefabs");
     SceneFiles::Install(engine().scenes(), dir);
   }
-  ~SceneFileTest() override { std::filesystem::remove_all(dir); }
+  ~SceneFileTest() override { std::filesystem::remove_all(root); }
   void Write(const std::string& name, const std::string& json) {
     std::ofstream(dir / (name + ".json")) << json;
   }
-  std::filesystem::path dir;
+  void WritePrefab(const std::string& name, const std::string& json) {
+    std::ofstream(root / "prefabs" / (name + ".json")) << json;
+  }
+  // The error lines of loading a scene, with the folder taken out.
+  std::vector<std::string> LoadErrors(const std::string& name) {
+    log.Clear();
+    engine().scenes().LoadScene(name);
+    std::vector<std::string> lines;
+    for (std::string line : log.Texts(LogLevel::Error)) {
+      for (size_t at; (at = line.find(root.string() + "/")) != std::string::npos;)
+        line.erase(at, root.string().size() + 1);
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  std::filesystem::path root, dir;
 };
 
 TEST_F(SceneFileTest, ReadsObjectsComponentsAndEveryKindOfSetting) {
@@ -123,31 +142,31 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLoadNothing) {
   };
   const Case cases[] = {
       {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-       "A: components[0].type: unknown component type \"Nope\""},
+       ":1:52: A: components[0].type: unknown component type \"Nope\""},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"cuont": 1}}]}]})",
-       "A: Gadget.cuont: unknown field"},
+       ":1:84: A: Gadget.cuont: unknown field"},
       {R"({"objects": [{"name": "P", "children": [{"name": "A", "components": [
           {"type": "Gadget", "settings": {"count": "many"}}]}]}]})",
-       "P/A: Gadget.count: expected an integer, found a text"},
+       ":2:52: P/A: Gadget.count: expected an integer, found a text"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"mood": "Sad"}}]}]})",
-       "A: Gadget.mood: unknown value \"Sad\" (one of: Calm, Loud)"},
+       ":1:83: A: Gadget.mood: unknown value \"Sad\" (one of: Calm, Loud)"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"entries": [{"price": 1.5}]}}]}]})",
-       "A: Gadget.entries[0].price: expected an integer, found a decimal number"},
+       ":1:97: A: Gadget.entries[0].price: expected an integer, found a decimal number"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"target": "B"}}]}]})",
-       "A: Gadget.target: no object \"B\" in the scene"},
+       ":1:85: A: Gadget.target: no object \"B\" in the scene"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"other": "B"}}]}, {"name": "B"}]})",
-       "A: Gadget.other: \"B\" has no such component"},
-      {R"({"objects": [{"name": "A", "colour": 1}]})", "A: colour: unknown key"},
+       ":1:84: A: Gadget.other: \"B\" has no such component"},
+      {R"({"objects": [{"name": "A", "colour": 1}]})", ":1:38: A: colour: unknown key"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"count": 3000000000}}]}]})",
-       "A: Gadget.count: integer out of range"},
+       ":1:84: A: Gadget.count: integer out of range"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"speed": 1e39}}]}]})",
-       "A: Gadget.speed: number out of range"},
+       ":1:84: A: Gadget.speed: number out of range"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"tint": [1, 0, -1e40]}}]}]})",
-       "A: Gadget.tint: number out of range"},
+       ":1:83: A: Gadget.tint: number out of range"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"tint": "#-1ffff"}}]}]})",
-       "A: Gadget.tint: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"#-1ffff\""},
+       ":1:83: A: Gadget.tint: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"#-1ffff\""},
       {R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"tint": "# 1ffff"}}]}]})",
-       "A: Gadget.tint: expected a colour"},
+       ":1:83: A: Gadget.tint: expected a colour"},
   };
   for (const Case& c : cases) {
     Write("bad", c.json);
@@ -155,7 +174,7 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLoadNothing) {
     engine().scenes().LoadScene("bad");
     auto errors = log.Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << c.json;
-    std::string expected = (dir / "bad.json").string() + ": " + c.error;
+    std::string expected = (dir / "bad.json").string() + c.error;
     EXPECT_THAT(errors[0], ::testing::HasSubstr(expected)) << c.json;
     EXPECT_EQ(engine().scenes().FindObject("A"), nullptr);
   }
@@ -163,7 +182,161 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndFieldAndLoadNothing) {
   log.Clear();
   engine().scenes().LoadScene("broken");
   EXPECT_THAT(log.Texts(LogLevel::Error)[0],
-              ::testing::HasSubstr("broken.json: is not valid JSON"));
+              ::testing::HasSubstr("broken.json:1:14: not valid JSON"));
+}
+
+TEST_F(SceneFileTest, EveryErrorOfAFileIsReportedWithItsLineAndColumn) {
+  Write("bad", R"({"objects": [
+  {"name": "A", "components": [
+    {"type": "Gadget", "settings": {"cuont": 1, "mood": 7, "target": "Nowhere"}},
+    {"type": "Nope"}]},
+  {"name": "A"},
+  {"name": "B", "children": [{"name": 5}], "colour": 1}]})");
+  EXPECT_THAT(
+      LoadErrors("bad"),
+      ::testing::ElementsAre(
+          "scenes/bad.json:3:46: A: Gadget.cuont: unknown field",
+          "scenes/bad.json:3:57: A: Gadget.mood: unknown value 7 (one of: Calm = 0, Loud = 1)",
+          "scenes/bad.json:4:14: A: components[1].type: unknown component type \"Nope\"",
+          "scenes/bad.json:6:54: B: colour: unknown key",
+          "scenes/bad.json:6:30: B: name: expected a text",
+          "scenes/bad.json:3:70: A: Gadget.target: no object \"Nowhere\" in the scene",
+          "Scene 'bad' couldn't be loaded: scenes/bad.json: 6 errors (listed above)"));
+  EXPECT_THAT(log.Texts(LogLevel::Warning),
+              ::testing::ElementsAre(::testing::HasSubstr(
+                  "bad.json:5:3: A: another object of this name is under the same parent")));
+  EXPECT_EQ(engine().scenes().FindObject("A"), nullptr);
+}
+
+TEST_F(SceneFileTest, ASecretFieldIsNeverShown) {
+  Write(
+      "s",
+      R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"apiKey": "k-12345"}},
+                                                        {"type": "Gadget"}]}]})");
+  engine().scenes().LoadScene("s");
+  auto gadgets = engine().scenes().FindObject("A")->GetComponents<Gadget>();
+  ASSERT_EQ(gadgets.size(), 2u);
+  EXPECT_EQ(gadgets[0]->apiKey, "k-12345");
+  EXPECT_EQ(ComponentRegistry::Instance().Describe(*gadgets[0])["apiKey"], "(set)");
+  EXPECT_EQ(ComponentRegistry::Instance().Describe(*gadgets[1])["apiKey"], "(empty)");
+  // A syntax error just after the key shows where it is, not what is around it.
+  Write(
+      "bad",
+      R"({"objects": [{"name": "B", "components": [{"type": "Gadget", "settings": {"apiKey": "k-12345" "count": 1}}]}]})");
+  std::vector<std::string> errors = LoadErrors("bad");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(
+      errors[0],
+      "Scene 'bad' couldn't be loaded: scenes/bad.json:1:95: not valid JSON: expected ',' or '}'");
+}
+
+TEST_F(SceneFileTest, EnumerationsReadByNameOrNumber) {
+  Write("s",
+        R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "settings": {"mood": 1}}]},
+                              {"name": "B", "components": [{"type": "Gadget", "settings": {"mood": "Loud"}}]}]})");
+  engine().scenes().LoadScene("s");
+  EXPECT_EQ(engine().scenes().FindObject("A")->GetComponent<Gadget>()->mood, Mood::Loud);
+  EXPECT_EQ(engine().scenes().FindObject("B")->GetComponent<Gadget>()->mood, Mood::Loud);
+}
+
+TEST_F(SceneFileTest, HostileFilesGetAClearErrorNotACrash) {
+  auto nest = [](int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; i++) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < depth; i++) text += "]}";
+    return text + "]}";
+  };
+  Write("deep", nest(10000));
+  Write("tall", nest(300));
+  Write("brackets", R"({"objects": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  Write("twice", "{\"objects\": [{\"name\": \"A\", \"components\": [],\n  \"components\": []}]}");
+  Write("huge", R"({"objects": [{"name": "A", "position": [1e999, 0]}]})");
+  struct Case {
+    const char* scene;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"deep", "not valid JSON: nested deeper than 1024 levels"},
+      {"brackets", "scenes/brackets.json:1:1036: not valid JSON: nested deeper than 1024 levels"},
+      {"tall",
+       "n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n/n"},
+      {"twice", "scenes/twice.json:2:3: not valid JSON: the key \"components\" appears twice"},
+      {"huge", "scenes/huge.json:1:41: not valid JSON: a number beyond the range of a double"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors = LoadErrors(c.scene);
+    ASSERT_EQ(errors.size(), 1u) << c.scene;
+    EXPECT_THAT(errors[0], ::testing::HasSubstr(c.error)) << c.scene;
+  }
+  EXPECT_THAT(LoadErrors("tall")[0], ::testing::HasSubstr("objects nested deeper than 256 levels"));
+}
+
+TEST_F(SceneFileTest, PrefabsAreTemplatesWithOverridesByPath) {
+  WritePrefab("Item", R"({"name": "Item", "components": [
+      {"type": "Gadget", "settings": {"count": 1, "text": "plain", "target": "./Price"}}],
+    "children": [
+      {"name": "Price", "components": [{"type": "Gadget", "settings": {"count": 10}}]},
+      {"name": "Badge", "prefab": "Badge"}]})");
+  WritePrefab("Badge", R"({"name": "Badge", "active": false,
+    "components": [{"type": "Gadget", "settings": {"text": "new", "other": "."}}]})");
+  Write("shop", R"({"objects": [{"name": "Shelf", "children": [
+      {"prefab": "Item", "name": "First"},
+      {"prefab": "Item", "name": "Second", "position": [5, 0],
+       "overrides": {"Gadget.count": 2, "Price/Gadget.count": 20, "Badge/active": true,
+                     "Badge/Gadget.text": "hot", "Gadget.target": "Shelf/First",
+                     "Price/Gadget.target": "./Badge"},
+       "children": [{"name": "Extra"}]}]}]})");
+  engine().scenes().LoadScene("shop");
+  ASSERT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error)[0];
+  auto gadget = [&](const char* path) {
+    SceneObject* object = engine().scenes().FindObject(path);
+    return object == nullptr ? nullptr : object->GetComponent<Gadget>();
+  };
+  ASSERT_NE(gadget("Shelf/First"), nullptr);
+  EXPECT_EQ(gadget("Shelf/First")->count, 1);
+  EXPECT_EQ(gadget("Shelf/First/Price")->count, 10);
+  EXPECT_TRUE(gadget("Shelf/First")->target == engine().scenes().FindObject("Shelf/First/Price"));
+  EXPECT_FALSE(engine().scenes().FindObject("Shelf/First/Badge")->activeSelf());
+  EXPECT_EQ(gadget("Shelf/First/Badge")->text, "new");
+  EXPECT_TRUE(gadget("Shelf/First/Badge")->other == gadget("Shelf/First/Badge"));
+
+  EXPECT_EQ(gadget("Shelf/Second")->count, 2);
+  EXPECT_EQ(gadget("Shelf/Second")->text, "plain");
+  EXPECT_EQ(gadget("Shelf/Second/Price")->count, 20);
+  EXPECT_TRUE(engine().scenes().FindObject("Shelf/Second/Badge")->activeSelf());
+  EXPECT_EQ(gadget("Shelf/Second/Badge")->text, "hot");
+  EXPECT_TRUE(gadget("Shelf/Second")->target == engine().scenes().FindObject("Shelf/First"));
+  EXPECT_TRUE(gadget("Shelf/Second/Price")->target ==
+              engine().scenes().FindObject("Shelf/Second/Badge"));
+  EXPECT_EQ(engine().scenes().FindObject("Shelf/Second")->transform().localPosition.x, 5);
+  EXPECT_NE(engine().scenes().FindObject("Shelf/Second/Extra"), nullptr);
+}
+
+TEST_F(SceneFileTest, PrefabErrorsNameTheSceneThePrefabAndTheField) {
+  WritePrefab("Item",
+              R"({"name": "Item", "components": [{"type": "Gadget", "settings": {"cuont": 1}}],
+    "children": [{"name": "Inner", "prefab": "Loop"}]})");
+  WritePrefab("Loop", R"({"name": "Loop", "children": [{"prefab": "Loop"}]})");
+  Write("shop", R"({"objects": [
+    {"prefab": "Item", "overrides": {"Gadget.count": "x", "Nope/Gadget.count": 1, "Gadget": 1}},
+    {"prefab": "Missing"},
+    {"prefab": "../scenes/shop"}]})");
+  EXPECT_THAT(
+      LoadErrors("shop"),
+      ::testing::ElementsAre(
+          "prefabs/Item.json:1:74: Item: Gadget.cuont: unknown field (prefab \"Item\" in "
+          "scenes/shop.json)",
+          "prefabs/Loop.json:1:42: Item/Inner: prefab: prefab \"Loop\" contains itself (prefab "
+          "\"Loop\" in prefab \"Item\" in scenes/shop.json)",
+          "scenes/shop.json:2:54: Item: Gadget.count: expected an integer, found a text (override "
+          "on prefab \"Item\")",
+          "scenes/shop.json:2:80: Item: overrides[\"Nope/Gadget.count\"]: prefab \"Item\" has no "
+          "object \"Nope\"",
+          "scenes/shop.json:2:93: Item: overrides[\"Gadget\"]: expected \"path/Component.field\", "
+          "\"path/active\" or \"path/position\"",
+          ::testing::StartsWith("scenes/shop.json:3:16: prefab: no prefab \"Missing\""),
+          "scenes/shop.json:4:16: prefab: \"../scenes/shop\" is not the name of a prefab file",
+          "Scene 'shop' couldn't be loaded: scenes/shop.json: 7 errors (listed above)"));
 }
 
 TEST_F(SceneFileTest, UnsafeSceneNamesAreNotFiles) {

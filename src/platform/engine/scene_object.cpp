@@ -108,7 +108,18 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 }
 
 std::string SceneObject::Path() const {
-  return parent_ != nullptr ? parent_->Path() + "/" + name_ : name_;
+  // Built from the root down without recursion: objects may nest deeply.
+  size_t length = 0;
+  for (const SceneObject* at = this; at != nullptr; at = at->parent_)
+    length += at->name_.size() + 1;
+  std::string path(length - 1, '/');
+  size_t end = path.size();
+  for (const SceneObject* at = this; at != nullptr; at = at->parent_) {
+    end -= at->name_.size();
+    path.replace(end, at->name_.size(), at->name_);
+    if (end > 0) end--;
+  }
+  return path;
 }
 
 Vector3 SceneObject::WorldPosition() const {

@@ -27,12 +27,29 @@ bool FrameBytes(const std::string& colorSpace, int64_t width, int64_t height, in
   return true;
 }
 
+// No real clip of a phone game is larger; a header claiming more is damaged or hostile.
+constexpr int64_t kMaxSide = 16384;
+constexpr size_t kMaxHeaderLine = 1024;
+
+// One header line, read without letting a file with no line break fill memory.
+bool ReadLine(std::ifstream& in, std::string& line) {
+  line.clear();
+  char c;
+  while (in.get(c)) {
+    if (c == '\n') return true;
+    if (line.size() >= kMaxHeaderLine) return false;
+    line += c;
+  }
+  return false;
+}
+
 bool ReadY4m(std::ifstream& in, VideoClip& clip, std::string& error) {
   std::string header;
-  if (!std::getline(in, header) || !header.starts_with("YUV4MPEG2")) {
+  if (!ReadLine(in, header) || !header.starts_with("YUV4MPEG2")) {
     error = "no YUV4MPEG2 header";
     return false;
   }
+  int64_t width = 0, height = 0;
   std::istringstream tags(header.substr(9));
   std::string tag, colorSpace;
   int64_t rateNum = 0, rateDen = 0;
@@ -40,10 +57,10 @@ bool ReadY4m(std::ifstream& in, VideoClip& clip, std::string& error) {
     std::string value = tag.substr(1);
     switch (tag[0]) {
       case 'W':
-        clip.width = static_cast<int>(ParseInt(value).value_or(0));
+        width = ParseInt64(value).value_or(0);
         break;
       case 'H':
-        clip.height = static_cast<int>(ParseInt(value).value_or(0));
+        height = ParseInt64(value).value_or(0);
         break;
       case 'F': {
         auto colon = value.find(':');
@@ -60,13 +77,20 @@ bool ReadY4m(std::ifstream& in, VideoClip& clip, std::string& error) {
         break;
     }
   }
-  if (clip.width <= 0 || clip.height <= 0 || rateNum <= 0 || rateDen <= 0) {
+  if (width <= 0 || height <= 0 || rateNum <= 0 || rateDen <= 0) {
     error = "the header lacks a size or a frame rate";
     return false;
   }
+  if (width > kMaxSide || height > kMaxSide) {
+    error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+            " is larger than " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide);
+    return false;
+  }
+  clip.width = static_cast<int>(width);
+  clip.height = static_cast<int>(height);
   int64_t bytes = 0;
   if (!FrameBytes(colorSpace, clip.width, clip.height, bytes)) {
-    error = "unknown colour space \"" + colorSpace + "\"";
+    error = "unknown colour space \"" + colorSpace.substr(0, 16) + "\"";
     return false;
   }
   clip.frameRate = static_cast<double>(rateNum) / static_cast<double>(rateDen);
@@ -75,17 +99,21 @@ bool ReadY4m(std::ifstream& in, VideoClip& clip, std::string& error) {
   const std::streamoff size = in.tellg();
   in.seekg(dataStart);
   std::string frameHeader;
+  if (dataStart < 0 || size < 0) {
+    error = "cannot be read";
+    return false;
+  }
   while (in.tellg() < size) {
-    if (!std::getline(in, frameHeader) || !frameHeader.starts_with("FRAME")) {
+    if (!ReadLine(in, frameHeader) || !frameHeader.starts_with("FRAME")) {
       error = "frame " + std::to_string(clip.frameCount) + " does not start with FRAME";
       return false;
     }
-    std::streamoff next = in.tellg() + static_cast<std::streamoff>(bytes);
-    if (next > size) {
+    std::streamoff at = in.tellg();
+    if (bytes > size - at) {
       error = "frame " + std::to_string(clip.frameCount) + " is cut short";
       return false;
     }
-    in.seekg(next);
+    in.seekg(at + bytes);
     clip.frameCount++;
   }
   clip.length = static_cast<double>(clip.frameCount) / clip.frameRate;
