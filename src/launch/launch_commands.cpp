@@ -80,7 +80,7 @@ MINIHUB_SESSION_COMMAND(page, "page PATH",
   std::string url = web.AssetUrl(args[0]);
   if (url.empty()) {
     Destroy(web.object());
-    throw SessionError("not a path in the content folder: " + args[0]);
+    throw SessionError("not a path in the content folder: " + ShortQuote(args[0]));
   }
   static const char kReport = 0;
   web.OnPageFinished.Subscribe(Delegate<void(WebView&, int, std::string)>::Bind(

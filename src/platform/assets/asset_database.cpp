@@ -7,11 +7,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/text.h"
+#include "platform/web/asset_url.h"
+
 namespace minihub {
 namespace {
 
 [[noreturn]] void Fail(std::string_view path, const std::string& problem) {
-  throw ContentError(std::string(path) + ": " + problem);
+  throw ContentError(ShortQuote(path) + ": " + problem);
 }
 
 uint32_t BigEndian32(const unsigned char* bytes) {
@@ -44,14 +47,20 @@ AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)
 
 std::filesystem::path AssetDatabase::Resolve(std::string_view path) const {
   // Content paths come from scene and data files: none may reach outside the folder.
-  std::filesystem::path relative(path);
   if (path.empty()) throw ContentError("an empty content path");
+  if (path.size() >= kMaxContentPath)
+    Fail(path, "a path longer than the file system allows (" + std::to_string(kMaxContentPath) +
+                   " bytes)");
+  if (path.find('\0') != std::string_view::npos) Fail(path, "not a path inside the content folder");
+  std::filesystem::path relative(path);
   if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
-    throw ContentError(std::string(path) + ": not a path inside the content folder");
+    Fail(path, "not a path inside the content folder");
   for (const auto& part : relative)
-    if (part == "..")
-      throw ContentError(std::string(path) + ": not a path inside the content folder");
-  return root_ / relative;
+    if (part == "..") Fail(path, "not a path inside the content folder");
+  // The web view's rule: links are followed, and where they lead must be inside the folder.
+  std::filesystem::path file = root_ / relative;
+  if (!IsInsideFolder(root_, file)) Fail(path, "leads out of the content folder");
+  return file;
 }
 
 std::string AssetDatabase::ContentPath(const std::filesystem::path& file) const {

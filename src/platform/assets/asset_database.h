@@ -6,7 +6,7 @@
 //   auto table = assets.LoadData<LockItemDataScriptable>("data/items.json");
 //
 // Paths are content paths: relative to the content folder, '/'-separated. A path that would
-// leave the folder (absolute, "..") is refused. A missing or malformed asset is logged as an
+// leave the folder (absolute, "..", a link that leads out) is refused. A missing or malformed asset is logged as an
 // error naming the file (and, for data, the field) and loads as null; the app goes on without
 // it. Loaded assets are cached by path; failures are not, so a fixed file loads next time.
 //
@@ -65,7 +65,11 @@ class AssetDatabase {
   // The content path a data asset was loaded from ("" for one this database did not load).
   std::string PathOf(const void* asset) const;
 
-  // The file of a content path; throws ContentError for a path that leaves the folder.
+  // Longer paths are refused at once, as the file system would (PATH_MAX).
+  static constexpr size_t kMaxContentPath = 4096;
+
+  // The file of a content path; throws ContentError for a path that leaves the folder, by
+  // ".." or through a symbolic link (the web view's rule, IsInsideFolder).
   std::filesystem::path Resolve(std::string_view path) const;
   // The content path of a file under the folder ("Resources/Sounds/deny.wav").
   std::string ContentPath(const std::filesystem::path& file) const;

@@ -5,7 +5,10 @@
 
 #include <fstream>
 
+#include <sndfile.h>
+
 #include "platform/assets/asset_database.h"
+#include "platform/media/ogg_header.h"
 #include "platform/media/resources.h"
 #include "platform/testing/engine_fixture.h"
 
@@ -112,6 +115,26 @@ TEST_F(AssetTest, ClipLengthsComeFromTheFilesOfEachFormat) {
     EXPECT_EQ(assets().LoadAudioClip(c.path), clip) << "loaded once, then cached";
   }
   EXPECT_TRUE(log.Texts().empty());
+}
+
+TEST_F(AssetTest, OggLengthsFromTheLastPageAgreeWithTheDecoder) {
+  for (const char* path : {"Resources/Sounds/success.ogg", "Resources/Sounds/open_window.ogg"}) {
+    std::optional<OggAudioInfo> header = ReadOggAudioInfo(repo / path);
+    ASSERT_TRUE(header) << path;
+    SF_INFO info{};
+    SNDFILE* file = sf_open((repo / path).c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << path;
+    sf_close(file);
+    EXPECT_EQ(header->frames, info.frames) << path;
+    EXPECT_EQ(header->sampleRate, info.samplerate) << path;
+    EXPECT_EQ(header->channels, info.channels) << path;
+  }
+  // A file cut before its last page has no length to read: the decoder is asked, and refuses.
+  std::ifstream in(repo / "Resources/Sounds/success.ogg", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Write("cut.ogg", bytes.substr(0, 40));
+  EXPECT_FALSE(ReadOggAudioInfo(dir / "cut.ogg"));
+  EXPECT_FALSE(assets().LoadAudioClip("cut.ogg"));
 }
 
 TEST_F(AssetTest, ResourceFolderLoadsInNameOrderSkippingWhatIsNotAClip) {
@@ -224,6 +247,36 @@ TEST_F(AssetTest, BrokenAssetsLoadAsNullWithAnErrorNamingTheFile) {
     EXPECT_TRUE(c.load()) << c.error;
     EXPECT_THAT(log.Texts(LogLevel::Error), ElementsAre(c.error));
   }
+}
+
+TEST_F(AssetTest, NoContentPathLeadsOutOfTheFolderOrPastThePathLimit) {
+  // A folder beside the content folder, reached through a link inside it.
+  std::filesystem::path outside = dir.string() + "-outside";
+  std::filesystem::create_directories(outside);
+  std::filesystem::copy_file(repo / "sprites/coin.png", outside / "coin.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(repo / "Resources/Sounds/deny.wav", outside / "deny.wav",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(dir / "sprites");
+  std::filesystem::create_directory_symlink(outside, dir / "sprites/linked");
+  std::filesystem::create_symlink(outside / "deny.wav", dir / "deny.wav");
+  Copy("sprites/coin.png", "sprites/inside.png");
+  std::filesystem::create_symlink("inside.png", dir / "sprites/alias.png");
+  EXPECT_TRUE(assets().LoadSprite("sprites/alias.png")) << "a link that stays inside is fine";
+  log.Clear();
+  EXPECT_FALSE(assets().LoadSprite("sprites/linked/coin.png"));
+  EXPECT_FALSE(assets().LoadAudioClip("deny.wav"));
+  EXPECT_THAT(log.Texts(LogLevel::Error),
+              ElementsAre("sprites/linked/coin.png: leads out of the content folder",
+                          "deny.wav: leads out of the content folder"));
+
+  log.Clear();
+  std::string huge(10'000'000, 'a');
+  EXPECT_FALSE(assets().LoadSprite(huge));
+  ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(log.Texts(LogLevel::Error)[0],
+            std::string(48, 'a') + "...: a path longer than the file system allows (4096 bytes)");
+  std::filesystem::remove_all(outside);
 }
 
 TEST_F(AssetTest, DataAssetReadsTypedRecordsWithTheirAssets) {

@@ -410,11 +410,4 @@ std::string JsonDocument::Where(const Json* value) const {
   return name_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
 }
 
-std::string ShortQuote(std::string_view text, size_t limit) {
-  if (text.size() <= limit) return std::string(text);
-  size_t cut = limit;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
-  return std::string(text.substr(0, cut)) + "...";
-}
-
 }  // namespace minihub

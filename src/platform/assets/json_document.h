@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine/fields.h"
+#include "platform/engine/text.h"
 
 namespace minihub {
 
@@ -49,9 +50,5 @@ class JsonDocument {
   std::vector<JsonPosition> positions_;  // every value's start, in document order
   std::string name_;
 };
-
-// A text from input, cut to at most `limit` bytes (at a character boundary) with "..." after,
-// for error lines that quote what they refuse.
-std::string ShortQuote(std::string_view text, size_t limit = 48);
 
 }  // namespace minihub

@@ -73,4 +73,11 @@ std::optional<float> ParseFloat(std::string_view text) {
   return value;
 }
 
+std::string ShortQuote(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut--;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
 }  // namespace minihub

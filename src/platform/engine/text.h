@@ -22,6 +22,9 @@ std::string PadInt(int64_t value, int minDigits);
 
 // The text without leading and trailing spaces, tabs and line ends.
 std::string_view Trim(std::string_view text);
+// A text from input, for quoting in an error line: at most `limit` bytes (cut at a character
+// boundary) and "..." after a cut.
+std::string ShortQuote(std::string_view text, size_t limit = 48);
 
 // Whole-text parses: leading or trailing junk, an empty text or an out-of-range value fail.
 // Integers accept an optional sign and surrounding white space; decimals also an exponent.

@@ -65,6 +65,9 @@ fs::path Canonical(const fs::path& path) {
 }  // namespace
 
 bool IsInsideFolder(const fs::path& folder, const fs::path& path) {
+  // Longer than the file system allows: nothing there to open, and not worth resolving.
+  if (path.native().size() >= kMaxPathBytes || folder.native().size() >= kMaxPathBytes)
+    return false;
   fs::path base = Canonical(folder), target = Canonical(path);
   auto [baseEnd, targetIt] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
   // A trailing separator of the folder shows up as an empty last element.
@@ -72,6 +75,7 @@ bool IsInsideFolder(const fs::path& folder, const fs::path& path) {
 }
 
 std::string AssetUrl(const fs::path& contentDir, std::string_view relativePath) {
+  if (relativePath.size() >= kMaxPathBytes) return "";
   fs::path relative(relativePath);
   if (relative.has_root_path() || relativePath.find('\0') != std::string_view::npos) return "";
   fs::path full = Canonical(contentDir) / relative;
@@ -80,6 +84,7 @@ std::string AssetUrl(const fs::path& contentDir, std::string_view relativePath) 
 }
 
 std::optional<fs::path> AssetPathOfUrl(const fs::path& contentDir, std::string_view url) {
+  if (url.size() >= 3 * kMaxPathBytes) return std::nullopt;
   constexpr std::string_view kScheme = "file://";
   if (url.substr(0, kScheme.size()) != kScheme) return std::nullopt;
   std::string_view rest = url.substr(kScheme.size());

@@ -15,6 +15,9 @@
 
 namespace minihub {
 
+// The longest path the file system takes (PATH_MAX); a longer one is refused without a look.
+inline constexpr size_t kMaxPathBytes = 4096;
+
 // The file:// address of `relativePath` inside `contentDir`; empty when the path would leave it.
 std::string AssetUrl(const std::filesystem::path& contentDir, std::string_view relativePath);
 
