@@ -15,7 +15,7 @@ using ::testing::IsEmpty;
 
 class CustomLockItemsTest : public EconomyTest {
  protected:
-  void One(ItemSpec shape, int32_t balance = 0, const Setup& setup = nullptr) {
+  void One(ItemShape shape, int32_t balance = 0, const Setup& setup = nullptr) {
     store.SetInt("shopcurrency", balance);
     withAds = true;
     Build({{shape}}, [&](RewardedVideoController& c) {
@@ -57,7 +57,7 @@ TEST_F(CustomLockItemsTest, OwnCountFallsPerVideoWhileTheBaseCountUnlocks) {
     One({.type = TypeOfLock::Simple,
          .startCountAds = 3,
          .countLabel = c.baseCountLabel,
-         .kind = ItemSpec::VideoCount,
+         .kind = ItemShape::VideoCount,
          .videosToUnlock = 3});
     EXPECT_EQ(videos(), "x3");
     for (size_t i = 0; i < c.labels.size(); i++) {
@@ -71,17 +71,17 @@ TEST_F(CustomLockItemsTest, OwnCountFallsPerVideoWhileTheBaseCountUnlocks) {
 }
 
 TEST_F(CustomLockItemsTest, OwnCountIsReadAgainAfterARestart) {
-  One({.type = TypeOfLock::Simple, .startCountAds = 3, .kind = ItemSpec::VideoCount});
+  One({.type = TypeOfLock::Simple, .startCountAds = 3, .kind = ItemShape::VideoCount});
   WatchOneFor(counter());
   Restart();
-  One({.type = TypeOfLock::Simple, .startCountAds = 3, .kind = ItemSpec::VideoCount});
+  One({.type = TypeOfLock::Simple, .startCountAds = 3, .kind = ItemShape::VideoCount});
   EXPECT_EQ(counter().videosLeft, 4);
   EXPECT_EQ(videos(), "x4");
   EXPECT_EQ(label("Items/0_0/CountBox/Count").text, "2");
 }
 
 TEST_F(CustomLockItemsTest, TwoDialogsBeforeOneVideoCountTheOwnCountTwice) {
-  One({.type = TypeOfLock::Simple, .startCountAds = 3, .kind = ItemSpec::VideoCount});
+  One({.type = TypeOfLock::Simple, .startCountAds = 3, .kind = ItemShape::VideoCount});
   counter().ShowLockDialog();
   rvc().CloseSimpleLockDialog();
   WatchOneFor(counter());
@@ -99,7 +99,7 @@ TEST_F(CustomLockItemsTest, AVideoConfirmedForSomethingElseLeavesTheOwnCount) {
     SCOPED_TRACE(forReward);
     FreshInstall();
     withAds = true;
-    Build({{{.type = TypeOfLock::Simple, .kind = ItemSpec::VideoCount, .videosToUnlock = 1},
+    Build({{{.type = TypeOfLock::Simple, .kind = ItemShape::VideoCount, .videosToUnlock = 1},
             {.type = TypeOfLock::Simple}}},
           [](RewardedVideoController& c) {
             c.object().scene()->CreateObject("Chest").AddComponent<TimeBasedItem>();
@@ -126,9 +126,9 @@ TEST_F(CustomLockItemsTest, BothCountsFallWhenTheItemStopsBeingCurrentWhileItsVi
   withAds = true;
   Build({{{.type = TypeOfLock::Simple,
            .startCountAds = 3,
-           .kind = ItemSpec::VideoCount,
+           .kind = ItemShape::VideoCount,
            .videosToUnlock = 3},
-          {.type = TypeOfLock::Simple, .kind = ItemSpec::VideoCount}}});
+          {.type = TypeOfLock::Simple, .kind = ItemShape::VideoCount}}});
   AdsReady();
   counter().ShowLockDialog();
   rvc().SimpleLockDialogYes();
@@ -143,7 +143,7 @@ TEST_F(CustomLockItemsTest, BothCountsFallWhenTheItemStopsBeingCurrentWhileItsVi
 }
 
 TEST_F(CustomLockItemsTest, DisablingAVideoCountItemClosesThePanelsAndForgetsIt) {
-  One({.type = TypeOfLock::Simple, .kind = ItemSpec::VideoCount});
+  One({.type = TypeOfLock::Simple, .kind = ItemShape::VideoCount});
   object("SimpleLockUI").SetActive(true);
   object("Canvas/MultiplierBox").SetActive(true);
   counter().ShowLockDialog();
@@ -170,7 +170,7 @@ TEST_F(CustomLockItemsTest, ShopTapAndPurchaseByCurrency) {
     FreshInstall();
     One({.type = TypeOfLock::Shop,
          .price = 100,
-         .kind = ItemSpec::Currency,
+         .kind = ItemShape::Currency,
          .currency = c.currency,
          .analyticsOnlyADS = c.analyticsOnlyADS},
         c.balance);
@@ -191,7 +191,7 @@ TEST_F(CustomLockItemsTest, SimpleTapStartsTheVideoAtOnceOrDenies) {
     SCOPED_TRACE(ready);
     FreshInstall();
     adsFill = ready;
-    One({.type = TypeOfLock::Simple, .kind = ItemSpec::Currency});
+    One({.type = TypeOfLock::Simple, .kind = ItemShape::Currency});
     priced().ShowLockDialog();
     EXPECT_FALSE(object("Canvas/SimpleDialog").activeSelf());
     VideoPlays();
@@ -216,7 +216,7 @@ TEST_F(CustomLockItemsTest, MarkersFollowTheKindAndTheState) {
     SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.unlocked);
     FreshInstall();
     if (c.unlocked) store.SetInt("lockitem_2", 1);
-    One({.type = c.type, .kind = ItemSpec::Currency});
+    One({.type = c.type, .kind = ItemShape::Currency});
     priced().useCurrecnyIcon = c.useIcon;
     priced().InitLockItem();
     EXPECT_TRUE(priced().isVIPItem == (c.type == TypeOfLock::VIP));
@@ -228,7 +228,7 @@ TEST_F(CustomLockItemsTest, MarkersFollowTheKindAndTheState) {
   }
   // Without the path the item simply has no icon.
   FreshInstall();
-  One({.type = TypeOfLock::Shop, .kind = ItemSpec::Currency});
+  One({.type = TypeOfLock::Shop, .kind = ItemShape::Currency});
   Destroy(object("Items/0_0/cc_LockUI/cc_CurrencyContainer/cc_CurrencyIcon"));
   Frames(1);
   priced().currencyIcon = nullptr;
@@ -237,7 +237,7 @@ TEST_F(CustomLockItemsTest, MarkersFollowTheKindAndTheState) {
 }
 
 TEST_F(CustomLockItemsTest, UnlockItemIsQuiet) {
-  One({.type = TypeOfLock::VIP, .kind = ItemSpec::Currency});
+  One({.type = TypeOfLock::VIP, .kind = ItemShape::Currency});
   int unlocks = 0;
   static const char key = 0;
   LockItem::OnLockItemUnlock.Subscribe(Delegate<void()>::Bind(&key, [&] { unlocks++; }));
@@ -251,7 +251,7 @@ TEST_F(CustomLockItemsTest, UnlockItemIsQuiet) {
 }
 
 TEST_F(CustomLockItemsTest, ShowLockTextGoesThroughTheInformer) {
-  One({.type = TypeOfLock::VIP, .kind = ItemSpec::Currency}, 0, [](RewardedVideoController& c) {
+  One({.type = TypeOfLock::VIP, .kind = ItemShape::Currency}, 0, [](RewardedVideoController& c) {
     c.object().scene()->CreateObject("Informer").AddComponent<SimpleInformer>();
   });
   priced().ShowLockText();

@@ -22,7 +22,7 @@
 
 namespace minihub {
 
-struct ItemSpec {
+struct ItemShape {
   TypeOfLock type = TypeOfLock::Shop;
   bool lockOnStart = true;
   int32_t price = 100;
@@ -43,7 +43,7 @@ class EconomyTest : public EngineTest {
 
   // Item objects are "Items/<category index>_<entry index>", each with "Lock", "PriceBox/Price",
   // "CountBox/Count" and "Icon" children.
-  void Build(const std::vector<std::vector<ItemSpec>>& categories, const Setup& setup = nullptr) {
+  void Build(const std::vector<std::vector<ItemShape>>& categories, const Setup& setup = nullptr) {
     if (withAds) {
       network = &SimulatedAdNetwork::Install(engine());
       network->SetInitDelay(0.1);
@@ -99,7 +99,7 @@ class EconomyTest : public EngineTest {
   }
 
   static LockItem& MakeItem(Scene& s, SceneObject& parent, const std::string& name,
-                            const ItemSpec& shape) {
+                            const ItemShape& shape) {
     SceneObject& object = s.CreateObject(name, &parent);
     SceneObject& lock = s.CreateObject("Lock", &object);
     SceneObject& priceBox = s.CreateObject("PriceBox", &object);
@@ -119,7 +119,7 @@ class EconomyTest : public EngineTest {
       item.iconTypeLock = icon;
     };
     switch (shape.kind) {
-      case ItemSpec::VideoCount: {
+      case ItemShape::VideoCount: {
         SceneObject& box = s.CreateObject("VideosBox", &object);
         Label& videos = s.CreateObject("Videos", &box).AddComponent<Label>();
         return object.AddComponent<CustomVideoCountLI>([&](CustomVideoCountLI& item) {
@@ -128,7 +128,7 @@ class EconomyTest : public EngineTest {
           item.videosLeftLabel = videos;
         });
       }
-      case ItemSpec::Currency: {
+      case ItemShape::Currency: {
         SceneObject& lockUI = s.CreateObject("cc_LockUI", &object);
         SceneObject& container = s.CreateObject("cc_CurrencyContainer", &lockUI);
         s.CreateObject("cc_CurrencyIcon", &container).AddComponent<Image>();
@@ -142,7 +142,7 @@ class EconomyTest : public EngineTest {
           item.poppupButton = popup;
         });
       }
-      case ItemSpec::Base:
+      case ItemShape::Base:
         break;
     }
     return object.AddComponent<LockItem>(base);

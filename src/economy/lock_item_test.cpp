@@ -16,7 +16,7 @@ using ::testing::IsEmpty;
 class LockItemTest : public EconomyTest {
  protected:
   // One category with one item, numbered 2 by the controller: keys "lockitem_2...".
-  LockItem& One(const ItemSpec& shape, int32_t balance = 0) {
+  LockItem& One(const ItemShape& shape, int32_t balance = 0) {
     store.SetInt("shopcurrency", balance);
     Build({{shape}});
     Frames(1);
@@ -32,7 +32,7 @@ TEST_F(LockItemTest, InitialDisplayByKind) {
   };
   SpriteRef simpleIcon = sprite("simple"), lockIcon = sprite("lock");
   struct Case {
-    ItemSpec shape;
+    ItemShape shape;
     bool overlay, priceBox, countBox;
     std::string price, count;
     SpriteRef icon;

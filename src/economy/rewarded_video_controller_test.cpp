@@ -27,7 +27,7 @@ class RewardedVideoControllerTest : public EconomyTest {
 
 TEST_F(RewardedVideoControllerTest, WorkedExampleNumbersAndPricesTheItems) {
   using T = TypeOfLock;
-  std::vector<ItemSpec> second(7, ItemSpec{.type = T::Simple});
+  std::vector<ItemShape> second(7, ItemShape{.type = T::Simple});
   Build({{{.type = T::Shop}, {.type = T::Simple}, {.type = T::Shop}}, second},
         [](RewardedVideoController& c) { c.autogenerateShopPrices = true; });
 
@@ -49,7 +49,7 @@ TEST_F(RewardedVideoControllerTest, WorkedExampleNumbersAndPricesTheItems) {
 }
 
 TEST_F(RewardedVideoControllerTest, CategoriesLongerThanTheTableNumberFromOneAndReportTheSurplus) {
-  std::vector<ItemSpec> eight(8, ItemSpec{.type = TypeOfLock::Shop});
+  std::vector<ItemShape> eight(8, ItemShape{.type = TypeOfLock::Shop});
   Build({{{.type = TypeOfLock::Shop}}, eight}, [](RewardedVideoController& c) {
     c.autogenerateShopPrices = true;
     c.dontUseMultipliers = true;

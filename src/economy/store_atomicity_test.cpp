@@ -29,7 +29,7 @@ class StoreAtomicityTest : public EconomyTest {};
 
 TEST_F(StoreAtomicityTest, ACoinPurchaseNeverLeavesCoinsSpentForALockedItem) {
   store.SetInt("shopcurrency", 250);
-  Build({{ItemSpec{.type = TypeOfLock::Shop, .price = 100}}}, WithSounds);
+  Build({{ItemShape{.type = TypeOfLock::Shop, .price = 100}}}, WithSounds);
   Frames(1);
   const std::string key = item("0_0").prefKey;
   KillPoints kills(store);
@@ -46,10 +46,10 @@ TEST_F(StoreAtomicityTest, ACoinPurchaseNeverLeavesCoinsSpentForALockedItem) {
 
 TEST_F(StoreAtomicityTest, TheLastVideoOfAVideoCountItemUnlocksItTogetherWithItsCount) {
   withAds = true;
-  Build({{ItemSpec{.type = TypeOfLock::Simple,
-                   .startCountAds = 1,
-                   .kind = ItemSpec::VideoCount,
-                   .videosToUnlock = 1}}},
+  Build({{ItemShape{.type = TypeOfLock::Simple,
+                    .startCountAds = 1,
+                    .kind = ItemShape::VideoCount,
+                    .videosToUnlock = 1}}},
         WithSounds);
   AdsReady();
   LockItem& it = item("0_0");

@@ -23,7 +23,7 @@ class ObservedChest : public TimeBasedItem {
   void OnItemStartAvailable() override { started++; }
 };
 
-struct ChestSpec {
+struct ChestShape {
   TypeOfReward type = TypeOfReward::Free;
   bool isShowWindowDialog = true;
   bool isInInappShop = false;
@@ -35,7 +35,7 @@ class TimeBasedItemTest : public EconomyTest {
  protected:
   // A menu with the reward dialogs and chests "Chests/<i>" (item index i), each with an
   // "Indicator" image, an "Effect" object and a "Timer" label.
-  void BuildChests(const std::vector<ChestSpec>& chests) {
+  void BuildChests(const std::vector<ChestShape>& chests) {
     withAds = true;
     addToScene = [chests](Scene& s, RewardedVideoController& c) {
       SceneObject& canvas = *s.Find("Canvas");
@@ -53,14 +53,14 @@ class TimeBasedItemTest : public EconomyTest {
         Image& indicator = s.CreateObject("Indicator", &o).AddComponent<Image>();
         SceneObject& effect = s.CreateObject("Effect", &o);
         Label& timer = s.CreateObject("Timer", &o).AddComponent<Label>();
-        const ChestSpec& spec = chests[i];
+        const ChestShape& shape = chests[i];
         o.AddComponent<ObservedChest>([&](ObservedChest& chest) {
           chest.itemIndex = static_cast<int32_t>(i);
-          chest.rewardType = spec.type;
-          chest.isShowWindowDialog = spec.isShowWindowDialog;
-          chest.isInInappShop = spec.isInInappShop;
-          chest.customReward = spec.customReward;
-          chest.timeBetweenOperations = spec.wait;
+          chest.rewardType = shape.type;
+          chest.isShowWindowDialog = shape.isShowWindowDialog;
+          chest.isInInappShop = shape.isInInappShop;
+          chest.customReward = shape.customReward;
+          chest.timeBetweenOperations = shape.wait;
           chest.timeIndicator = indicator;
           chest.availableEffect = effect;
           chest.timerLabel = timer;
@@ -186,7 +186,7 @@ TEST_F(TimeBasedItemTest, EachKindOfRewardByItsRoad) {
   enum Then { Nothing, Confirm, WatchBonusVideo };
   struct Case {
     const char* what;
-    ChestSpec chest;
+    ChestShape chest;
     const char* dialogAfterTap;  // nullptr: none open
     Then then;
     int32_t paid;
