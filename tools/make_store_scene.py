@@ -58,7 +58,8 @@ def card_prefab(kind):
     else:
         children.append(image("Icon", [-w/2 + 95, -10], [130, 130], sprite="sprites/item_icon.png", depth=2))
         children.append(label("Title", "", [60, h/2 - 50], [w - 60, 64], GOLD, outline=True))
-        children.append(label("Description", "", [75, 5], [w - 190, 84], SOFT))
+        # Between the title and the price tag: three lines of the store's text.
+        children.append(label("Description", "", [75, 10], [w - 180, 96], SOFT))
         children[-1]["components"][0]["settings"]["fontSize"] = 28
         children.append(image("PriceTag", [70, -h/2 + 60], [250, 84], sprite="sprites/button_green.png", depth=2,
                               children=[label("Price", "-", [0, 4], [230, 60], WHITE, depth=4, outline=True)]))
