@@ -356,8 +356,8 @@ bool DesktopWindow::SaveScreenshot(const std::filesystem::path& file, std::strin
     return false;
   }
   GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window_));
-  graphene_rect_t bounds =
-      GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+  graphene_rect_t bounds;  // not GRAPHENE_RECT_INIT: a compound literal is not C++
+  graphene_rect_init(&bounds, 0, 0, static_cast<float>(width), static_cast<float>(height));
   GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &bounds);
   gsk_render_node_unref(node);
   bool saved = texture && gdk_texture_save_to_png(texture, file.c_str());
