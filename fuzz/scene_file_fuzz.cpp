@@ -1,5 +1,6 @@
 // The scene reader on any file: a scene or clear errors, never a crash, a hang or a leak. Two
-// prefabs are there to be placed, one of them nested in the other.
+// prefabs are there to be placed, one of them nested in the other, and a sprite, a clip and a
+// sound to be named.
 #include "content_fixture.h"
 #include "platform/engine/scene_file.h"
 
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "settings": {"text": "1"}}], "children": [{"name": "Badge", "prefab": "Badge"}]})");
     f->Write("prefabs/Badge.json", R"({"name": "Badge", "active": false, "components": [
       {"type": "Image"}]})");
+    f->AddMedia();
     SceneFiles::Install(f->engine().scenes(), f->root() / "scenes");
     return f;
   }();

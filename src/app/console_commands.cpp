@@ -92,8 +92,7 @@ MINIHUB_SESSION_COMMAND(call, "call PATH Component.Operation [ARGS...]",
   const ClickableMethods::Entry* entry = methods.Find(component, method);
   if (entry == nullptr) {
     std::string known;
-    for (const auto* e : methods.For(component))
-      known += (known.empty() ? "" : ", ") + e->method;
+    for (const auto* e : methods.For(component)) known += (known.empty() ? "" : ", ") + e->method;
     throw SessionError(type + " has no callable operation \"" + method + "\" (" +
                        (known.empty() ? "it declares none" : "callable: " + known) + ")");
   }
@@ -118,7 +117,10 @@ MINIHUB_SESSION_COMMAND(set, "set PATH Component.field VALUE",
   if (args.size() != 3) throw SessionError("expected PATH Component.field VALUE");
   Runner& runner = TheRunner();
   SceneObject& object = ObjectAt(engine, args[0]);
-  auto [type, field] = Qualified(args[1], "field");
+  // Named copies, not a structured binding: clang 14 cannot capture one in the lambda below.
+  const auto qualified = Qualified(args[1], "field");
+  const std::string& type = qualified.first;
+  const std::string& field = qualified.second;
   Component& component = ComponentOf(object, type, /*baseAllowed=*/false);
   const ComponentType& registered = RegisteredType(type);
   std::vector<std::string> names = registered.fieldNames();

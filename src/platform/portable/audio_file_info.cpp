@@ -79,6 +79,8 @@ bool ReadOggVorbis(const std::vector<unsigned char>& data, AudioFileInfo& info,
     if (std::memcmp(data.data() + at, "OggS", 4) == 0) {
       uint64_t granule =
           static_cast<uint64_t>(Le(data.data() + at + 10, 4)) << 32 | Le(data.data() + at + 6, 4);
+      if (granule == ~uint64_t{0}) continue;  // a page on which no packet ends
+      if (granule > static_cast<uint64_t>(INT64_MAX)) break;
       info.frames = static_cast<int64_t>(granule);
       return true;
     }
