@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 # Writes content/scenes/menu.json (the carousel of the eight games) and
 # content/scenes/progress.json (the player level with the level and store locks) in the app's
-# art: framed items, padlock overlays, video and level badges, panel dialogs. The item table
-# itself is content/data/menu_items.json. Run from anywhere; commit the result.
-import json
+# art: framed items, padlock overlays, video and level badges, panel dialogs. The carousel's
+# items, the chests and the progress screen's items are prefabs (content/prefabs/CarouselItem,
+# MenuChest, LevelLockItem, LevelStoreItem), written here too and placed with overrides. The
+# item table itself is content/data/menu_items.json. Run from anywhere; commit the result.
 import os
+import sys
 
-SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from scene_json import place, write_prefab, write_scene  # noqa: E402
 
 OUT = "#3b1a8c"
 def label(text, size, **kw):
@@ -55,7 +58,8 @@ def level_box(y, manager=True):
         {"name": "Level", "components": [label("", [500, 100], fontSize=64, color="#ffd24aff", outlineColor=OUT, outlineWidth=8)]},
         {"name": "Bar", "position": [0, -80], "components": [
             {"type": "ProgressSlider", "settings": {"size": [620, 44], "color": "#ffd24aff"}}]}]}
-def lock_parts(p, W, H, badgeY):
+def lock_parts(p, W, H, badgeY, pill=None):
+    pill = pill or min(W, 400)  # the width of the level pill
     return [
         {"name": "Lock", "components": [
             img([W, H], shape="RoundedRect", cornerRadius=36, color="#1a0b4aa8", depth=2),
@@ -65,14 +69,12 @@ def lock_parts(p, W, H, badgeY):
             {"name": "Count", "components": [img([220, 96], "sprites/button_pink.png", border=40, depth=5)], "children": [
                 {"name": "Watch", "position": [-52, 0], "components": [img([76, 76], "sprites/video.png", preserveAspect=True, depth=6)]},
                 {"name": "Text", "position": [38, 0], "components": [label("", [110, 80], fontSize=54, outlineColor=OUT, outlineWidth=6, depth=6)]}]}]},
-        {"name": "Level", "position": [0, badgeY], "components": [img([min(W, 400), 96], "sprites/button_blue.png", border=40, depth=5)], "children": [
-            {"name": "Text", "components": [label("", [min(W, 400) - 40, 80], fontSize=44, color="#ffd24aff", outlineColor=OUT, outlineWidth=6, depth=6)]}]},
+        {"name": "Level", "position": [0, badgeY], "components": [img([pill, 96], "sprites/button_blue.png", border=40, depth=5)], "children": [
+            {"name": "Text", "components": [label("", [pill - 40, 80], fontSize=44, color="#ffd24aff", outlineColor=OUT, outlineWidth=6, depth=6)]}]},
     ]
 def number(W, H):
     return {"name": "Number", "position": [-W // 2 + 30, H // 2 - 30], "components": [
         img([76, 76], "sprites/badge.png", depth=7), label("", [60, 60], fontSize=40, outlineColor="#8c1a3b", outlineWidth=5, depth=8)]}
-def dump(name, scene):
-    open(os.path.join(SCENES, name), "w").write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
 
 
 ADS = {"name": "Ads", "components": [
@@ -109,8 +111,8 @@ def message(text, pos, size=(780, 180), font=54):
     return {"name": "Message", "position": pos, "components": [label(text, list(size), fontSize=font, color="#4b2aa8", depth=20)]}
 def coin_amount(name, pos, label_text="", icon="sprites/coin.png"):
     return {"name": name, "position": pos, "children": [
-        {"name": "Icon", "position": [-110, 0], "components": [img([120, 120], icon, preserveAspect=True, depth=20)]},
-        {"name": "Text", "position": [50, 0], "components": [label(label_text, [240, 110], fontSize=80, color="#ffd24aff", outlineColor=OUT, outlineWidth=8, depth=20)]}]}
+        {"name": "Icon", "position": [-125, 0], "components": [img([120, 120], icon, preserveAspect=True, depth=20)]},
+        {"name": "Text", "position": [55, 0], "components": [label(label_text, [240, 110], fontSize=80, color="#ffd24aff", outlineColor=OUT, outlineWidth=8, depth=20)]}]}
 
 
 def dialogs():
@@ -145,71 +147,96 @@ def dialogs():
     ]
 
 
-def chest(name, x, index, title, icon, reward, wait, timer=True, **extra):
-    p = "Chests/" + name
-    settings = {"itemIndex": index, "timeIndicator": p + "/Bar", "availableEffect": p + "/Glow",
-                "rewardType": reward, "timeBetweenOperations": wait, "availableVideoText": "OPEN!"}
-    if timer: settings["timerLabel"] = p + "/Timer"
-    settings.update(extra)
+def menu_chest():
+    # A chest of the menu's row: a card with its glow, title, icon, refill bar and countdown.
     W, H = 240, 290
-    return {"name": name, "position": [x, 1390], "components": [
-        {"type": "Button", "settings": {"size": [W, H], "clickList": [{"target": p, "component": "TimeBasedItem", "method": "ShowUserDialog"}]}},
-        {"type": "TimeBasedItem", "settings": settings}],
+    return {"name": "Chest", "components": [
+        {"type": "Button", "settings": {"size": [W, H], "clickList": [{"target": ".", "component": "TimeBasedItem", "method": "ShowUserDialog"}]}},
+        {"type": "TimeBasedItem", "settings": {"timeIndicator": "./Bar", "availableEffect": "./Glow", "timerLabel": "./Timer",
+                                              "availableVideoText": "OPEN!"}}],
         "children": [
             {"name": "Glow", "active": False, "components": [img([W + 30, H + 30], shape="RoundedRect", cornerRadius=44, color="#ffd24ab0", depth=1)]},
             {"name": "Back", "components": [img([W, H], "sprites/panel.png", border=64, depth=2)]},
-            {"name": "Title", "position": [0, 106], "components": [label(title, [W - 20, 54], fontSize=38, color="#4b2aa8", depth=4)]},
-            {"name": "Icon", "position": [0, 30], "components": [img([150, 120], icon, preserveAspect=True, depth=4)]},
+            {"name": "Title", "position": [0, 106], "components": [label("", [W - 20, 54], fontSize=38, color="#4b2aa8", depth=4)]},
+            {"name": "Icon", "position": [0, 30], "components": [img([150, 120], "sprites/chest_closed.png", preserveAspect=True, depth=4)]},
             {"name": "BarBack", "position": [0, -44], "components": [img([180, 24], "sprites/bar_back.png", border=10, depth=3)]},
             {"name": "Bar", "position": [-90, -44], "components": [img([180, 24], "sprites/bar_fill.png", border=10, depth=4, pivot=[0, 0.5])]},
             {"name": "Timer", "position": [0, -88], "components": [label("", [W - 40, 48], fontSize=32, color="#4b2aa8", depth=4)]}]}
 
 
-def menu():
-    games = [("Gem Swap", "gemswap"), ("Hop Run", "hoprun"), ("Card Pairs", "pairs"), ("Stack Up", "stackup"),
-             ("Gem Swap Pro", "gemswap"), ("Hop Run Turbo", "hoprun"), ("Card Pairs XL", "pairs"), ("Stack Up Rush", "stackup")]
-    W, H, GAP = 420, 560, 480
-    items = []
-    for i, (title, game) in enumerate(games):
-        name = f"Item{i + 1}"
-        p = "Canvas/View/Items/" + name
-        tex = {"name": f"menu-preview-{i + 1}", "width": 120, "height": 160}
-        comps = [
+def chest(name, x, index, title, icon, reward, wait, **extra):
+    overrides = {"Title/Label.text": title, "TimeBasedItem.itemIndex": index, "TimeBasedItem.rewardType": reward,
+                 "TimeBasedItem.timeBetweenOperations": wait}
+    if icon != "sprites/chest_closed.png": overrides["Icon/Image.sprite"] = icon
+    overrides.update({"TimeBasedItem." + k: v for k, v in extra.items()})
+    return place("MenuChest", name, [x, 1390], overrides)
+
+
+# The carousel's item (420 x 560): the game's icon and preview clip, the frame, the lock overlays
+# of the item table's lock kinds and the caption. Tapped, it opens the game (or its lock).
+ITEM_W, ITEM_H, ITEM_GAP = 420, 560, 480
+
+
+def carousel_item():
+    W, H, p = ITEM_W, ITEM_H, "."
+    tex = {"name": "menu-preview", "width": 120, "height": 160}
+    return {"name": "Item",
+        "components": [
             img([W, H]),
             button([W, H], p, "Open", "OpenScene"),
             {"type": "LockItemSimple", "settings": {
-                "lockUI": p + "/Lock", "videoCountUI": p + "/Videos",
-                "videosLeftLabel": p + "/Videos/Count/Text", "levelReachedUI": p + "/Level",
-                "levelReachLabel": p + "/Level/Text"}},
+                "lockUI": "./Lock", "videoCountUI": "./Videos",
+                "videosLeftLabel": "./Videos/Count/Text", "levelReachedUI": "./Level",
+                "levelReachLabel": "./Level/Text"}},
             {"type": "OpenScene", "settings": {"sceneName": "game", "useAD": True}},
-            {"type": "SelectItemUI", "settings": {"videoPlayer": p + "/Preview", "videoTexture": p + "/Preview",
-                "itemIcon": p, "videoTextureAlphaTween": p + "/Preview"}},
-            {"type": "SelectItemAnimation"}]
-        extra = []
+            {"type": "SelectItemUI", "settings": {"videoPlayer": "./Preview", "videoTexture": "./Preview",
+                "itemIcon": p, "videoTextureAlphaTween": "./Preview"}},
+            {"type": "SelectItemAnimation"}],
+        "children": [number(W, H),
+            {"name": "Preview", "components": [
+                {"type": "TextureWidget", "settings": {"size": [W, H], "depth": 1, "texture": tex}},
+                {"type": "VideoPlayer", "settings": {"targetTexture": tex, "isLooping": True}},
+                {"type": "AlphaTween", "settings": {"from": 1, "to": 0, "duration": 0.3}}]},
+            {"name": "Frame", "components": [img([W + 24, H + 24], "sprites/item_frame.png", border=48, depth=3)]},
+        ] + lock_parts(p, W, H, -H // 2 + 90) + [
+            {"name": "Caption", "position": [0, -H // 2 - 60], "components": [title_label("", [W + 40, 84], 52)]},
+        ]}
+
+
+def coin_lock(p):
+    # The coin lock of the item bought with coins (p: the item's path in the scene).
+    W, H = ITEM_W, ITEM_H
+    component = {"type": "LockItem", "settings": {
+        "typeLock": "Shop", "lockOnStart": True, "price": COIN_PRICE, "categoryName": "Games",
+        "prefabPrefix": "menu_", "localLockUI": p + "/CoinLock", "priceLabel": p + "/CoinLock/Price/Text"}}
+    overlay = {"name": "CoinLock", "components": [
+        img([W, H], shape="RoundedRect", cornerRadius=36, color="#1a0b4aa8", depth=2),
+        button([W, H], p, "ShowLockDialog", "LockItem")],
+        "children": [
+            {"name": "Padlock", "position": [0, 40], "components": [img([int(W * 0.38), int(W * 0.38)], "sprites/lock.png", preserveAspect=True, depth=4)]},
+            {"name": "Price", "position": [0, -H // 2 + 90], "components": [img([240, 96], "sprites/button_orange.png", border=40, depth=5)], "children": [
+                {"name": "Coin", "position": [-64, 0], "components": [img([70, 70], "sprites/coin.png", preserveAspect=True, depth=6)]},
+                {"name": "Text", "position": [34, 0], "components": [label("", [140, 80], fontSize=52, outlineColor=ORANGE_OUT, outlineWidth=6, depth=6)]}]}]}
+    return component, overlay
+
+
+def menu():
+    games = [("Gem Swap", "gemswap"), ("Hop Run", "hoprun"), ("Card Pairs", "pairs"), ("Stack Up", "stackup"),
+             ("Gem Swap Pro", "gemswap"), ("Hop Run Turbo", "hoprun"), ("Card Pairs XL", "pairs"), ("Stack Up Rush", "stackup")]
+    write_prefab("CarouselItem", carousel_item())
+    write_prefab("MenuChest", menu_chest())
+    items = []
+    for i, (title, game) in enumerate(games):
+        name = f"Item{i + 1}"
+        tex = {"name": f"menu-preview-{i + 1}", "width": 120, "height": 160}
+        item = place("CarouselItem", name, [i * ITEM_GAP, 0], {
+            "Caption/Label.text": title,
+            "Preview/TextureWidget.texture": tex, "Preview/VideoPlayer.targetTexture": tex})
         if i == COIN_ITEM:
             # Free in the item table, bought once with coins through the economy's shop dialog.
-            comps.append({"type": "LockItem", "settings": {
-                "typeLock": "Shop", "lockOnStart": True, "price": COIN_PRICE, "categoryName": "Games",
-                "prefabPrefix": "menu_", "localLockUI": p + "/CoinLock", "priceLabel": p + "/CoinLock/Price/Text"}})
-            extra = [{"name": "CoinLock", "components": [
-                img([W, H], shape="RoundedRect", cornerRadius=36, color="#1a0b4aa8", depth=2),
-                button([W, H], p, "ShowLockDialog", "LockItem")],
-                "children": [
-                    {"name": "Padlock", "position": [0, 40], "components": [img([int(W * 0.38), int(W * 0.38)], "sprites/lock.png", preserveAspect=True, depth=4)]},
-                    {"name": "Price", "position": [0, -H // 2 + 90], "components": [img([240, 96], "sprites/button_orange.png", border=40, depth=5)], "children": [
-                        {"name": "Coin", "position": [-64, 0], "components": [img([70, 70], "sprites/coin.png", preserveAspect=True, depth=6)]},
-                        {"name": "Text", "position": [34, 0], "components": [label("", [140, 80], fontSize=52, outlineColor=ORANGE_OUT, outlineWidth=6, depth=6)]}]}]}]
-        items.append({"name": name, "position": [i * GAP, 0],
-            "components": comps,
-            "children": [number(W, H),
-                {"name": "Preview", "components": [
-                    {"type": "TextureWidget", "settings": {"size": [W, H], "depth": 1, "texture": tex}},
-                    {"type": "VideoPlayer", "settings": {"targetTexture": tex, "isLooping": True}},
-                    {"type": "AlphaTween", "settings": {"from": 1, "to": 0, "duration": 0.3}}]},
-                {"name": "Frame", "components": [img([W + 24, H + 24], "sprites/item_frame.png", border=48, depth=3)]},
-            ] + lock_parts(p, W, H, -H // 2 + 90) + extra + [
-                {"name": "Caption", "position": [0, -H // 2 - 60], "components": [title_label(title, [W + 40, 84], 52)]},
-            ]})
+            component, overlay = coin_lock("Canvas/View/Items/" + name)
+            item["components"], item["children"] = [component], [overlay]
+        items.append(item)
 
     help_text = ("Drag the carousel and tap a game to play. Watch videos or level up to open "
                  "locked games. Chests refill with time. Play to earn experience.")
@@ -288,47 +315,61 @@ def menu():
             ], height=820),
         ]},
     ]}
-    dump("menu.json", scene)
+    write_scene("menu", scene)
+
+
+# The progress screen's locked item (280 x 340): a LockItemSimple with the lock overlays.
+def level_lock_item():
+    W, H = 280, 340
+    return {"name": "Item",
+            "components": [img([W, H], "sprites/item_icon.png"),
+                           {"type": "LockItemSimple", "settings": {
+                               "lockUI": "./Lock", "videoCountUI": "./Videos",
+                               "videosLeftLabel": "./Videos/Count/Text", "levelReachedUI": "./Level",
+                               "levelReachLabel": "./Level/Text", "lvlValuePrefKey": "PlayerLvl"}}],
+            "children": [number(W, H),
+                         {"name": "Frame", "components": [img([W + 20, H + 20], "sprites/item_frame.png", border=48, depth=3)]}]
+                        + lock_parts(".", W, H, -H // 2 - 60, pill=330)
+                        + [{"name": "Caption", "position": [0, -H // 2 - 150], "components": [title_label("", [320, 70], 44)]}]}
+
+
+# A store item that opens at a player level, with its get and owned markers.
+def level_store_item():
+    return {"name": "StoreItem",
+            "components": [img([220, 220], "sprites/item_icon.png", colliderEnabled=True),
+                           button([220, 220], ".", "ShowLockDialog", "SM_StoreItem"),
+                           {"type": "SM_StoreItem", "settings": {
+                               "typeLock": "LevelRached", "lockOnStart": True,
+                               "prefabPrefix": "store_", "localLockUI": "./Lock",
+                               "useCurrecnyIcon": False,
+                               "colorUnlocked": "#ffffffff", "colorLocked": "#808080ff",
+                               "getUI": "./Get", "activeIUI": "./Active"}}],
+            "children": [
+                {"name": "Frame", "components": [img([240, 240], "sprites/item_frame.png", border=48, depth=1)]},
+                {"name": "Lock", "position": [80, 80], "components": [img([90, 90], "sprites/lock.png", preserveAspect=True, depth=2)]},
+                {"name": "Get", "active": False, "position": [0, -160], "components": [
+                    img([200, 80], "sprites/button_green.png", border=36, depth=2),
+                    label("GET", [180, 70], fontSize=44, outlineColor="#146b2e", outlineWidth=5, depth=3)]},
+                {"name": "Active", "active": False, "position": [0, -160], "components": [
+                    img([220, 80], "sprites/button_orange.png", border=36, depth=4),
+                    label("OWNED", [200, 70], fontSize=44, outlineColor="#a34a05", outlineWidth=5, depth=5)]},
+                {"name": "Need", "position": [0, 150], "components": [title_label("", [240, 60], 40)]},
+            ]}
 
 
 def progress():
-    W, H = 280, 340
+    write_prefab("LevelLockItem", level_lock_item())
+    write_prefab("LevelStoreItem", level_store_item())
+
     def carousel_item(name, x, lock, caption):
-        p = "Canvas/Items/" + name
-        settings = {"lockUI": p + "/Lock", "videoCountUI": p + "/Videos",
-                    "videosLeftLabel": p + "/Videos/Count/Text", "levelReachedUI": p + "/Level",
-                    "levelReachLabel": p + "/Level/Text", "lvlValuePrefKey": "PlayerLvl"}
-        settings.update(lock)
-        return {"name": name, "position": [x, 0],
-                "components": [img([W, H], "sprites/item_icon.png"),
-                               {"type": "LockItemSimple", "settings": settings}],
-                "children": [number(W, H),
-                             {"name": "Frame", "components": [img([W + 20, H + 20], "sprites/item_frame.png", border=48, depth=3)]}]
-                            + lock_parts(p, W, H, -H // 2 - 60)
-                            + [{"name": "Caption", "position": [0, -H // 2 - 150], "components": [title_label(caption, [320, 70], 44)]}]}
+        overrides = {"LockItemSimple." + k: v for k, v in lock.items()}
+        overrides["Caption/Label.text"] = caption
+        return place("LevelLockItem", name, [x, 0], overrides)
 
     def store_item(name, x, index, level):
-        p = "Canvas/Store/" + name
-        return {"name": name, "position": [x, 0],
-                "components": [img([220, 220], "sprites/item_icon.png", colliderEnabled=True),
-                               button([220, 220], p, "ShowLockDialog", "SM_StoreItem"),
-                               {"type": "SM_StoreItem", "settings": {
-                                   "typeLock": "LevelRached", "lockOnStart": True, "itemIndex": index,
-                                   "prefabPrefix": "store_", "localLockUI": p + "/Lock",
-                                   "useCurrecnyIcon": False, "lvlToUnlock": level,
-                                   "colorUnlocked": "#ffffffff", "colorLocked": "#808080ff",
-                                   "getUI": p + "/Get", "activeIUI": p + "/Active"}}],
-                "children": [
-                    {"name": "Frame", "components": [img([240, 240], "sprites/item_frame.png", border=48, depth=1)]},
-                    {"name": "Lock", "position": [80, 80], "components": [img([90, 90], "sprites/lock.png", preserveAspect=True, depth=2)]},
-                    {"name": "Get", "active": False, "position": [0, -160], "components": [
-                        img([200, 80], "sprites/button_green.png", border=36, depth=2),
-                        label("GET", [180, 70], fontSize=44, outlineColor="#146b2e", outlineWidth=5, depth=3)]},
-                    {"name": "Active", "active": False, "position": [0, -160], "components": [
-                        img([220, 80], "sprites/button_orange.png", border=36, depth=4),
-                        label("OWNED", [200, 70], fontSize=44, outlineColor="#a34a05", outlineWidth=5, depth=5)]},
-                    {"name": "Need", "position": [0, 150], "components": [title_label("Level %d" % level, [240, 60], 40)]},
-                ]}
+        return place("LevelStoreItem", name, [x, 0], {
+            "SM_StoreItem.itemIndex": index, "SM_StoreItem.lvlToUnlock": level,
+            "Need/Label.text": "Level %d" % level})
 
     scene = {"objects": [
         {"name": "Analytics", "components": [{"type": "Analytics", "settings": {"dntDestroyOnLoad": True}}]},
@@ -362,7 +403,7 @@ def progress():
             informer_window(),
         ]},
     ]}
-    dump("progress.json", scene)
+    write_scene("progress", scene)
 
 
 if __name__ == "__main__":

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # Writes content/scenes/store.json: the store screen (coin and crystal packs, bundles, no-ads,
-# vip, restore, the restore window) laid out on the 1080 x 1920 screen. Run from anywhere;
-# commit the result.
-import json
+# vip, restore, the restore window) laid out on the 1080 x 1920 screen, and the prefabs of its
+# product buttons (content/prefabs/PackCard.json, OfferCard.json). Run from anywhere; commit
+# the result.
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "store.json")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from scene_json import place, write_prefab, write_scene  # noqa: E402
 
-def label(name, text, pos, size, color=None, depth=3, outline=False):
+def label(name, text, pos, size, color=None, depth=3, outline=False, font=None):
     s = {"text": text, "size": size, "depth": depth}
+    if font: s["fontSize"] = font
     if color: s["color"] = color
     if outline: s.update({"outlineColor": [0.1, 0.05, 0.2, 0.85], "outlineWidth": 5})
     return {"name": name, "position": pos, "components": [{"type": "Label", "settings": s}]}
@@ -35,37 +38,57 @@ CARD_VIP = [0.55, 0.42, 0.1, 1]
 SOFT = [0.85, 0.85, 0.95, 1]
 
 buttons = []  # (path, product id)
+PACK, OFFER = (320, 340), (500, 280)
 
-def card(name, pid, pos, size, color, icon, kind, consume=True, startInit=False):
-    w, h = size
+
+def card_prefab(kind):
+    """A product's button: "pack" (coins or crystals: big icon, amount with currency icon,
+    price) or "offer" (bundle, no-ads, vip: picture on the left, title on top, the store's
+    description, price). Placements set the product, the colours and the pictures."""
+    w, h = PACK if kind == "pack" else OFFER
     children = []
-    settings = {"productId": pid, "consumePurchase": consume, "priceLabel": f"Canvas/{name}/PriceTag/Price"}
-    if startInit: settings["startInit"] = True
-    if kind == "pack":  # coin or crystal pack: big icon, amount with currency icon, price
-        children.append(image("Icon", [0, 70], [130, 130], sprite=icon, depth=2))
-        children.append(image("Currency", [-95, -30], [48, 48], sprite=icon, depth=2))
+    settings = {"productId": "", "consumePurchase": True, "priceLabel": "./PriceTag/Price"}
+    if kind == "pack":
+        children.append(image("Icon", [0, 70], [130, 130], sprite="sprites/coin.png", depth=2))
+        children.append(image("Currency", [-95, -30], [48, 48], sprite="sprites/coin.png", depth=2))
         children.append(label("Amount", "", [25, -30], [200, 64], GOLD, outline=True))
-        settings.update({"itemIcon": f"Canvas/{name}/Icon", "currencyIcon": f"Canvas/{name}/Currency",
-                         "rewardLabel": f"Canvas/{name}/Amount", "useStoreValues": False})
+        settings.update({"itemIcon": "./Icon", "currencyIcon": "./Currency",
+                         "rewardLabel": "./Amount", "useStoreValues": False})
         children.append(image("PriceTag", [0, -118], [250, 84], sprite="sprites/button_green.png", depth=2,
                               children=[label("Price", "-", [0, 4], [230, 60], WHITE, depth=4, outline=True)]))
-    else:  # bundle, no-ads, vip: picture on the left, title on top, store description, price
-        children.append(image("Icon", [-w/2 + 95, -10], [130, 130], sprite=icon, depth=2))
+    else:
+        children.append(image("Icon", [-w/2 + 95, -10], [130, 130], sprite="sprites/item_icon.png", depth=2))
         children.append(label("Title", "", [60, h/2 - 50], [w - 60, 64], GOLD, outline=True))
-        children.append(label("Description", "", [75, 5], [w - 190, 84], SOFT))
+        # Between the title and the price tag: three lines of the store's text.
+        children.append(label("Description", "", [75, 10], [w - 180, 96], SOFT))
         children[-1]["components"][0]["settings"]["fontSize"] = 28
         children.append(image("PriceTag", [70, -h/2 + 60], [250, 84], sprite="sprites/button_green.png", depth=2,
                               children=[label("Price", "-", [0, 4], [230, 60], WHITE, depth=4, outline=True)]))
-        settings.update({"itemIcon": f"Canvas/{name}/Icon", "rewardLabel": f"Canvas/{name}/Title",
-                         "descriptionLabel": f"Canvas/{name}/Description"})
-    buttons.append(f"Canvas/{name}")
-    return {"name": name, "position": pos, "children": children, "components": [
-        {"type": "Image", "settings": {"size": size, "depth": 1, "color": color, "shape": "RoundedRect",
-                                       "cornerRadius": 36, "gradientColor": [c * 0.55 for c in color[:3]] + [1]}},
-        {"type": "Button", "settings": {"size": size}},
+        settings.update({"itemIcon": "./Icon", "rewardLabel": "./Title", "descriptionLabel": "./Description"})
+    return {"name": "Product", "children": children, "components": [
+        {"type": "Image", "settings": {"size": [w, h], "depth": 1, "color": CARD, "shape": "RoundedRect",
+                                       "cornerRadius": 36, "gradientColor": shade(CARD)}},
+        {"type": "Button", "settings": {"size": [w, h]}},
         {"type": "IAPButtonUI", "settings": settings}]}
 
-cw, ch = 320, 340
+
+def shade(color):
+    return [c * 0.55 for c in color[:3]] + [1]
+
+
+def card(name, pid, pos, color, icon, kind, consume=True):
+    overrides = {"IAPButtonUI.productId": pid, "Image.color": color, "Image.gradientColor": shade(color)}
+    if not consume: overrides["IAPButtonUI.consumePurchase"] = False
+    if kind == "pack":
+        overrides.update({"Icon/Image.sprite": icon, "Currency/Image.sprite": icon})
+    else:
+        overrides["Icon/Image.sprite"] = icon
+    buttons.append(f"Canvas/{name}")
+    return place("PackCard" if kind == "pack" else "OfferCard", name, pos, overrides)
+
+
+write_prefab("PackCard", card_prefab("pack"))
+write_prefab("OfferCard", card_prefab("offer"))
 canvas = [
     image("Background", [540, 960], [1080, 1920], sprite="sprites/background.png", depth=-10),
     image("Shade", [540, 960], [1080, 1920], [0.08, 0.05, 0.16, 0.55], depth=-9, extra={"shape": "Rect"}),
@@ -82,18 +105,18 @@ canvas = [
         image("CoinIcon", [-125, 0], [70, 70], sprite="sprites/coin.png", depth=3),
         label("Coins", "0", [35, 0], [250, 70], GOLD, depth=4, outline=True)]),
     label("CoinsHeader", "Coins", [540, 1740], [600, 56], SOFT),
-    card("Coins1", "money50000", [190, 1535], [cw, ch], CARD, "sprites/coin.png", "pack"),
-    card("Coins2", "money100000", [540, 1535], [cw, ch], CARD, "sprites/coin.png", "pack"),
-    card("Coins3", "money200000", [890, 1535], [cw, ch], CARD, "sprites/coin.png", "pack"),
+    card("Coins1", "money50000", [190, 1535], CARD, "sprites/coin.png", "pack"),
+    card("Coins2", "money100000", [540, 1535], CARD, "sprites/coin.png", "pack"),
+    card("Coins3", "money200000", [890, 1535], CARD, "sprites/coin.png", "pack"),
     label("CrystalsHeader", "Crystals", [540, 1330], [600, 56], SOFT),
-    card("Crystals1", "diamond50", [190, 1125], [cw, ch], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
-    card("Crystals2", "diamond100", [540, 1125], [cw, ch], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
-    card("Crystals3", "diamond200", [890, 1125], [cw, ch], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
+    card("Crystals1", "diamond50", [190, 1125], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
+    card("Crystals2", "diamond100", [540, 1125], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
+    card("Crystals3", "diamond200", [890, 1125], CARD_CRYSTAL, "sprites/crystal.png", "pack"),
     label("OffersHeader", "Special offers", [540, 920], [600, 56], SOFT),
-    card("Pack1", "pack1", [285, 745], [500, 280], CARD_BUNDLE, "sprites/item_icon.png", "wide"),
-    card("Pack2", "pack2", [795, 745], [500, 280], CARD_BUNDLE, "sprites/item_icon.png", "wide", consume=False),
-    card("NoAds", "noads", [285, 445], [500, 280], CARD_NOADS, "sprites/lock.png", "wide", consume=False),
-    card("Vip", "vip", [795, 445], [500, 280], CARD_VIP, "sprites/crystal.png", "wide", consume=False),
+    card("Pack1", "pack1", [285, 745], CARD_BUNDLE, "sprites/item_icon.png", "wide"),
+    card("Pack2", "pack2", [795, 745], CARD_BUNDLE, "sprites/item_icon.png", "wide", consume=False),
+    card("NoAds", "noads", [285, 445], CARD_NOADS, "sprites/lock.png", "wide", consume=False),
+    card("Vip", "vip", [795, 445], CARD_VIP, "sprites/crystal.png", "wide", consume=False),
     {"name": "Restore", "position": [540, 235], "children": [
         label("Label", "Restore purchases", [0, 4], [500, 56], WHITE, depth=4, outline=True),
         {"name": "Busy", "active": True, "components": [], "children": [
@@ -104,15 +127,17 @@ canvas = [
         {"type": "IAPButtonUI", "settings": {"buttonType": "Restore", "titleLabel": "Canvas/Restore/Label",
                                               "busyAnimation": "Canvas/Restore/Busy",
                                               "restoreWindow": "Canvas/RestoreWindow"}}]},
-    {"name": "RestoreWindow", "position": [540, 960], "components": [{"type": "PupupWindow"}], "children": [
-        image("Backdrop", [0, 0], [1080, 1920], [0, 0, 0, 0.6], depth=10),
-        image("Panel", [0, 0], [760, 480], sprite="sprites/panel.png", depth=11, extra={"border": 64}),
-        label("Message", "Your purchases were restored", [0, 90], [640, 60], [0.25, 0.15, 0.45, 1], depth=12),
-        {"name": "Close", "position": [0, -110], "components": [
-            {"type": "Image", "settings": {"size": [300, 110], "depth": 12, "sprite": "sprites/button_green.png", "border": 48}},
-            {"type": "Button", "settings": {"size": [300, 100], "clickList": [
+    # Modal: while it is open, the screen behind is dimmed and takes no taps.
+    {"name": "RestoreWindow", "position": [540, 960], "components": [{"type": "PupupWindow"}, {"type": "ModalBackdrop"}], "children": [
+        image("Panel", [0, 0], [800, 520], sprite="sprites/panel.png", depth=11, extra={"border": 64}),
+        image("Ribbon", [0, 230], [560, 130], sprite="sprites/button_blue.png", depth=12),
+        label("Title", "Restored", [0, 234], [500, 100], WHITE, depth=13, outline=True),
+        label("Message", "Your purchases were restored", [0, 40], [660, 150], [0.29, 0.16, 0.66, 1], depth=12, font=54),
+        {"name": "Close", "position": [0, -150], "components": [
+            {"type": "Image", "settings": {"size": [320, 120], "depth": 12, "sprite": "sprites/button_green.png", "border": 48}},
+            {"type": "Button", "settings": {"size": [320, 120], "clickList": [
                 {"target": "Canvas/RestoreWindow", "component": "PupupWindow", "method": "CloseWindow"}]}}],
-         "children": [label("Label", "OK", [0, 4], [260, 64], WHITE, depth=13, outline=True)]}]},
+         "children": [label("Label", "OK", [0, 4], [260, 80], WHITE, depth=13, outline=True)]}]},
 ]
 
 scene = {"objects": [
@@ -134,6 +159,4 @@ scene = {"objects": [
             "productTable": "data/iap_products.json", "uiItems": buttons}}]},
     {"name": "Canvas", "children": canvas},
 ]}
-with open(OUT, "w") as out:
-    json.dump(scene, out, indent=2)
-    out.write("\n")
+write_scene("store", scene)

@@ -37,6 +37,7 @@ std::string Status(Engine& engine) {
   if (auto* network = engine.services().Get<SimulatedAdNetwork>()) {
     text += std::string(", fill ") + (network->fill() ? "on" : "off");
     text += std::string(", next ") + AdEndingName(network->NextEnding());
+    if (network->handMode()) text += ", reports by hand";
   }
   return text;
 }
@@ -67,6 +68,11 @@ void Request(const std::string& what) {
 }
 
 void Report(Engine& engine, const std::vector<std::string>& args) {
+  if (args.size() == 2 && args[1] == "initialised") {
+    std::string problem;
+    if (!Network(engine).ReportInitialised(problem)) throw SessionError(problem);
+    return;
+  }
   bool coded = args.size() > 1 && (args[1] == "load-failed" || args[1] == "display-failed");
   if (args.size() != (coded ? 4u : 3u))
     throw SessionError(coded ? "report " + args[1] + ": expected CODE and a unit"
@@ -98,13 +104,17 @@ void Report(Engine& engine, const std::vector<std::string>& args) {
 MINIHUB_SESSION_COMMAND(ad,
                         "ad next reward|close|fail-display|reward-after-close | ad fill on|off | "
                         "ad status | ad ask banner|hide-banner|interstitial|instant-interstitial|"
-                        "rewarded|no-ads | ad report loaded|load-failed CODE|displayed|"
-                        "display-failed CODE|reward|closed|clicked interstitial|rewarded|banner | "
-                        "ad calls",
+                        "rewarded|no-ads | ad hand | ad auto | ad report loaded|load-failed CODE|"
+                        "displayed|display-failed CODE|reward|closed|clicked "
+                        "interstitial|rewarded|banner | ad report initialised | ad calls",
                         "decides how the next shown ad ends or whether ad loads fill, shows what "
                         "the ads hold, asks the ads facade what a screen would, delivers one "
-                        "report of the network now, or lists what the app asked of the network") {
-  if (args.empty()) throw SessionError("expected next, fill, status, ask, report or calls");
+                        "report of the network now, or lists what the app asked of the network. "
+                        "ad hand: the network sends nothing by itself (reports not yet sent are "
+                        "dropped) and prints each call of the app; every report then comes from "
+                        "ad report, one at a time, until ad auto") {
+  if (args.empty())
+    throw SessionError("expected next, fill, status, ask, hand, auto, report or calls");
   const std::string& what = args[0];
   if (what == "status") {
     if (args.size() != 1) throw SessionError("status takes no argument");
@@ -121,6 +131,16 @@ MINIHUB_SESSION_COMMAND(ad,
   }
   if (what == "report") {
     Report(engine, args);
+    return;
+  }
+  if (what == "hand" || what == "auto") {
+    if (args.size() != 1) throw SessionError(what + " takes no argument");
+    size_t dropped = Network(engine).SetHandMode(what == "hand");
+    if (what == "auto")
+      Transcript::Print("ad network: automatic reports");
+    else
+      Transcript::Print("ad network: reports by hand (" + IntText(static_cast<int32_t>(dropped)) +
+                        " not sent dropped)");
     return;
   }
   if (args.size() != 2) throw SessionError(what + ": expected one argument");
@@ -147,7 +167,7 @@ MINIHUB_SESSION_COMMAND(ad,
     return;
   }
   throw SessionError("unknown ad command \"" + what +
-                     "\" (one of: next, fill, status, ask, report, calls)");
+                     "\" (one of: next, fill, status, ask, hand, auto, report, calls)");
 }
 
 }  // namespace minihub

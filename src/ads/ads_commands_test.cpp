@@ -100,13 +100,14 @@ TEST_F(AdsCommandsTest, BadArgumentsAreErrorsThatChangeNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {{}, "expected next, fill, status, ask, report or calls"},
+      {{}, "expected next, fill, status, ask, hand, auto, report or calls"},
       {{"next"}, "next: expected one argument"},
       {{"next", "skip"}, "unknown ending \"skip\""},
       {{"fill", "maybe"}, "expected on or off, found \"maybe\""},
       {{"status", "now"}, "status takes no argument"},
       {{"show", "x"}, "unknown ad command \"show\""},
       {{"ask", "popup"}, "unknown request \"popup\""},
+      {{"hand", "now"}, "hand takes no argument"},
   };
   for (const Case& c : cases) {
     try {
@@ -120,6 +121,7 @@ TEST_F(AdsCommandsTest, BadArgumentsAreErrorsThatChangeNothing) {
   SimulatedAdNetwork& network = SimulatedAdNetwork::Install(engine());
   EXPECT_TRUE(network.fill());
   EXPECT_EQ(network.NextEnding(), AdEnding::Rewarded);
+  EXPECT_FALSE(network.handMode());
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ MINIHUB_SESSION_COMMAND(call, "call PATH Component.Operation [ARGS...]",
   const ClickableMethods::Entry* entry = methods.Find(component, method);
   if (entry == nullptr) {
     std::string known;
-    for (const auto* e : methods.For(component)) known += (known.empty() ? "" : ", ") + e->method;
+    for (const auto* e : methods.For(component))
+      known += (known.empty() ? "" : ", ") + e->method;
     throw SessionError(type + " has no callable operation \"" + method + "\" (" +
                        (known.empty() ? "it declares none" : "callable: " + known) + ")");
   }
@@ -117,8 +118,8 @@ MINIHUB_SESSION_COMMAND(set, "set PATH Component.field VALUE",
   if (args.size() != 3) throw SessionError("expected PATH Component.field VALUE");
   Runner& runner = TheRunner();
   SceneObject& object = ObjectAt(engine, args[0]);
-  // Named copies, not a structured binding: clang 14 cannot capture one in the lambda below.
-  const auto qualified = Qualified(args[1], "field");
+  // Plain names, not a structured binding: the lambda below captures them (clang 14 cannot).
+  const std::pair<std::string, std::string> qualified = Qualified(args[1], "field");
   const std::string& type = qualified.first;
   const std::string& field = qualified.second;
   Component& component = ComponentOf(object, type, /*baseAllowed=*/false);

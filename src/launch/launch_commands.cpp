@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/process_statics.h"
+#include "platform/engine/ref.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text.h"
@@ -53,7 +55,15 @@ const char* ReceiverText(BackButton::Receiver receiver) {
   return "back: nothing handles the back button here";
 }
 
+// The page command's view: made in the scene of the first page, reused by every later one until
+// that scene goes.
+Ref<WebView> pageView;
+
 }  // namespace
+
+MINIHUB_PROCESS_STATICS(PageCommand) {
+  pageView = {};
+}
 
 MINIHUB_SESSION_COMMAND(web, "web",
                         "prints each web view: its page in the content folder, the page's "
@@ -73,23 +83,23 @@ MINIHUB_SESSION_COMMAND(back, "back",
 }
 
 MINIHUB_SESSION_COMMAND(page, "page PATH",
-                        "shows a page of the content folder in a web view over the app and "
-                        "prints its status when it has loaded") {
+                        "shows a page of the content folder in the scene's page view over the "
+                        "app (one view, made by the first page of a scene) and prints its status "
+                        "when it has loaded") {
   if (args.size() != 1) throw SessionError("expected one path in the content folder");
-  WebView& web = CreateObject("Page").AddComponent<WebView>();
-  std::string url = web.AssetUrl(args[0]);
-  if (url.empty()) {
-    Destroy(web.object());
-    throw SessionError("not a path in the content folder: " + ShortQuote(args[0]));
+  std::string url = minihub::AssetUrl(engine.contentDir(), args[0]);
+  if (url.empty()) throw SessionError("not a path in the content folder: " + ShortQuote(args[0]));
+  if (!pageView) {
+    WebView& web = CreateObject("Page").AddComponent<WebView>();
+    web.OnPageFinished.Subscribe(Delegate<void(WebView&, int, std::string)>::Bind(
+        web, &pageView, [](WebView& view, int status, std::string finished) {
+          Transcript::Print("page " + AddressText(view.engine(), finished) + ": status " +
+                            IntText(status) + (status == 404 ? " (no such file)" : ""));
+        }));
+    pageView = Ref<WebView>(web);
   }
-  static const char kReport = 0;
-  web.OnPageFinished.Subscribe(Delegate<void(WebView&, int, std::string)>::Bind(
-      web, &kReport, [path = args[0]](WebView&, int status, std::string) {
-        Transcript::Print("page " + path + ": status " + IntText(status) +
-                          (status == 404 ? " (no such file)" : ""));
-      }));
-  web.Load(url);
-  web.Show(false, WebViewEdge::None, 0);
+  pageView->Load(url);
+  pageView->Show(false, WebViewEdge::None, 0);
   Transcript::Print("page " + args[0]);
 }
 

@@ -427,11 +427,20 @@ TEST_F(LaunchCommandsTest, PageAndWebTellThePageTheStatusAndTheLook) {
   Run("page", {"nothing/index.html"});
   Frames(1);
   Run("web", {});
+  // Every page of a scene goes into one view; the next scene starts without one.
   EXPECT_THAT(lines, ElementsAre("web: there is no web view", "page GameItem3/index.html",
                                  "page nothing/index.html", "page GameItem3/index.html: status 200",
                                  "page nothing/index.html: status 404 (no such file)",
-                                 "web Page: GameItem3/index.html, status 200, shown, alpha 1",
                                  "web Page: nothing/index.html, status 404, shown, alpha 1"));
+  BuildScene([](Scene& s) { s.CreateObject("Canvas"); });
+  lines.clear();
+  Run("web", {});
+  Run("page", {"GameItem3/index.html"});
+  Frames(1);
+  Run("web", {});
+  EXPECT_THAT(lines, ElementsAre("web: there is no web view", "page GameItem3/index.html",
+                                 "page GameItem3/index.html: status 200",
+                                 "web Page: GameItem3/index.html, status 200, shown, alpha 1"));
 }
 
 TEST_F(LaunchCommandsTest, ThePageCommandTakesOnlyPathsInTheContentFolder) {

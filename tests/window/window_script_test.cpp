@@ -183,11 +183,66 @@ TEST_F(DesktopWindowScriptTest, PricesShowWholeAndAnOpenDialogIsModal) {
   EXPECT_GT(Changed(shots[2], shots[3], buy), 50);
 }
 
+TEST_F(DesktopWindowScriptTest, PagesShareOneViewAFailedPageShowsOursAndTheViewGoesWithItsScene) {
+  fs::path failed = root / "failed.png", next = root / "next.png";
+  ASSERT_EQ(Run("page game/index.html\n"
+                "wait 2\n"
+                "page nothing/index.html\n"
+                "wait 3\n"
+                "web\n"
+                "screenshot " +
+                    failed.string() +
+                    "\n"
+                    "back\n"
+                    "frames 2\n"
+                    "load economy\n"
+                    "frames 2\n"
+                    "web\n",
+                next),
+            0)
+      << Output();
+  std::string out = Output();
+  EXPECT_NE(out.find("page game/index.html: status 200"), std::string::npos) << out;
+  EXPECT_NE(out.find("page nothing/index.html: status 404 (no such file)"), std::string::npos);
+  // One view for both pages: `web` lists the scene's single page view.
+  size_t listed = out.find("web Page: nothing/index.html, status 404, shown, alpha 1\n");
+  ASSERT_NE(listed, std::string::npos) << out;
+  EXPECT_EQ(out.find("web Page", listed + 1), std::string::npos) << out;
+  EXPECT_EQ(out.find("web Page: game/index.html"), std::string::npos) << out;
+  // The view's history holds both pages, and ours stood in for the failed one.
+  EXPECT_NE(out.find("back: the web view went back a page"), std::string::npos) << out;
+
+  // In place of the engine's error page, ours: a cream card on the app's sky, no green page.
+  Picture shot = Picture::Load(failed);
+  ASSERT_EQ(shot.width, 360) << out;
+  int cream = 0, green = 0;
+  for (int y = 200; y < 440; y += 4)
+    for (int x = 60; x < 300; x += 4) {
+      cream += Near(shot.At(x, y), 0xfffff3e0u);
+      green += Near(shot.At(x, y), 0xff00c000u);
+    }
+  EXPECT_GT(cream, 200) << std::hex << shot.At(180, 320);
+  EXPECT_EQ(green, 0);
+  EXPECT_FALSE(Near(shot.At(180, 40), 0xfffff3e0u)) << "the sky above the card";
+
+  // The next scene has no page view, in the engine or on the screen.
+  EXPECT_NE(out.find("web: there is no web view"), std::string::npos) << out;
+  Picture after = Picture::Load(next);
+  int pageLeft = 0;
+  for (int y = 200; y < 440; y += 4)
+    for (int x = 60; x < 300; x += 4) pageLeft += Near(after.At(x, y), 0xfffff3e0u);
+  EXPECT_LT(pageLeft, cream / 4);
+}
+
 TEST_F(DesktopWindowScriptTest, TheWebViewSitsInsideThePhoneScreenOfALandscapeWindow) {
+  // Green for the page's first 180 CSS pixels, blue after: half of the phone's 360.
+  std::ofstream(root / "content" / "game" / "half.html")
+      << "<html><body style=\"margin:0;background:#0000c0\">"
+         "<div style=\"width:180px;height:100vh;background:#00c000\"></div></body></html>";
   fs::path page = root / "page.png";
   ASSERT_EQ(Run("resize 900 500\n"
                 "frames 2\n"
-                "page game/index.html\n"
+                "page game/half.html\n"
                 "wait 3\n",
                 page),
             0)
@@ -195,11 +250,16 @@ TEST_F(DesktopWindowScriptTest, TheWebViewSitsInsideThePhoneScreenOfALandscapeWi
   Picture shot = Picture::Load(page);
   ASSERT_EQ(shot.width, 900) << Output();
   ASSERT_EQ(shot.height, 500);
-  // The phone screen is 500 * 9 / 16 = 281 pixels wide, centred: 309..590.
-  for (int x : {312, 450, 587})
+  // The phone screen is 500 * 9 / 16 = 281 pixels wide, centred: 309..590. The page is laid
+  // out 360 CSS pixels wide as on the phone, so its green half ends in the middle, at 450.
+  for (int x : {312, 430})
     EXPECT_TRUE(Near(shot.At(x, 250), 0xff00c000u)) << x << ": " << std::hex << shot.At(x, 250);
-  for (int x : {20, 300, 600, 880})
+  for (int x : {470, 587})
+    EXPECT_TRUE(Near(shot.At(x, 250), 0xff0000c0u)) << x << ": " << std::hex << shot.At(x, 250);
+  for (int x : {20, 300, 600, 880}) {
     EXPECT_FALSE(Near(shot.At(x, 250), 0xff00c000u)) << x << " is outside the phone";
+    EXPECT_FALSE(Near(shot.At(x, 250), 0xff0000c0u)) << x << " is outside the phone";
+  }
 }
 
 }  // namespace

@@ -22,78 +22,6 @@
 
 namespace minihub {
 
-ScreenFrame ScreenFrame::Fit(double widthPx, double heightPx) {
-  ScreenFrame frame;
-  frame.scale = std::max(0.0, std::min(widthPx / kWidth, heightPx / kHeight));
-  frame.left = (widthPx - kWidth * frame.scale) / 2;
-  frame.top = (heightPx - kHeight * frame.scale) / 2;
-  return frame;
-}
-
-Vector2 ScreenFrame::ToScreen(Vector2 pixel) const {
-  if (scale <= 0) return {0, 0};
-  return {static_cast<float>((pixel.x - left) / scale),
-          static_cast<float>(kHeight - (pixel.y - top) / scale)};
-}
-
-Vector2 ScreenFrame::ToPixels(Vector2 units) const {
-  return {static_cast<float>(left + units.x * scale),
-          static_cast<float>(top + (kHeight - units.y) * scale)};
-}
-
-namespace {
-
-// The look a button on object gives it and its children, over the look of its parent.
-WidgetLook LookOf(const SceneObject& object, const WidgetLook& parent) {
-  const Button* button = object.GetComponent<Button>();
-  if (button == nullptr || !button->isActiveAndEnabled()) return parent;
-  WidgetLook look = parent;
-  auto multiply = [](Color& a, const Color& b) {
-    a = {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-  };
-  if (!button->colliderEnabled) {
-    multiply(look.tint, button->disabledTint);
-  } else if (button->pressed()) {
-    multiply(look.tint, button->pressedTint);
-    // Scaled about the button's centre c: p -> k (p - c) + c, then the parent's look.
-    Rect r = button->ScreenRect();
-    float k = button->pressedScale > 0 ? button->pressedScale : 1;
-    Vector2 c{r.x + r.width / 2, r.y + r.height / 2};
-    look.scale = parent.scale * k;
-    look.offset = {parent.scale * (1 - k) * c.x + parent.offset.x,
-                   parent.scale * (1 - k) * c.y + parent.offset.y};
-  }
-  return look;
-}
-
-}  // namespace
-
-std::vector<DrawnWidget> DrawList(Engine& engine) {
-  std::vector<DrawnWidget> widgets;
-  std::function<void(const SceneObject&, int, const WidgetLook&)> collect =
-      [&](const SceneObject& object, int parentLayer, const WidgetLook& parentLook) {
-        if (!object.activeInHierarchy()) return;
-        int layer = ModalLayer(object, parentLayer);
-        WidgetLook look = LookOf(object, parentLook);
-        for (Widget* widget : object.GetComponents<Widget>())
-          if (widget->isActiveAndEnabled())
-            widgets.push_back({widget, WidgetLayer(*widget, layer), look});
-        for (const SceneObject* child : object.children()) collect(*child, layer, look);
-      };
-  for (const SceneObject* root : engine.scenes().AllRoots()) collect(*root, 0, WidgetLook{});
-  std::stable_sort(widgets.begin(), widgets.end(), [](const DrawnWidget& a, const DrawnWidget& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    return a.widget->depth < b.widget->depth;
-  });
-  return widgets;
-}
-
-std::vector<Widget*> DrawOrder(Engine& engine) {
-  std::vector<Widget*> widgets;
-  for (const DrawnWidget& drawn : DrawList(engine)) widgets.push_back(drawn.widget);
-  return widgets;
-}
-
 ScenePainter::ScenePainter(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
 
 ScenePainter::~ScenePainter() {
@@ -132,19 +60,6 @@ cairo_surface_t* ScenePainter::Picture(const std::string& contentPath) {
 }
 
 namespace {
-
-struct PixelRect {
-  double x, y, width, height;
-};
-
-PixelRect ToPixels(const ScreenFrame& frame, const Rect& rect) {
-  Vector2 topLeft = frame.ToPixels({rect.x, rect.y + rect.height});
-  return {topLeft.x, topLeft.y, rect.width * frame.scale, rect.height * frame.scale};
-}
-
-Color Times(const Color& a, const Color& b) {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
 
 void SetColor(cairo_t* cr, const Color& color) {
   cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
@@ -202,37 +117,15 @@ void PaintPatch(cairo_t* cr, cairo_surface_t* picture, double sx, double sy, dou
 }
 
 // The picture over at, nine-sliced by border (sprite pixels) whose drawn size is border times
-// pixelsPerUnit; corners shrink together where the rectangle is smaller than two of them.
+// pixelsPerUnit (see SlicePatches).
 void PaintSliced(cairo_t* cr, cairo_surface_t* picture, const SliceBorder& border,
                  double pixelsPerUnit, const PixelRect& at, double alpha) {
-  double w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
-  double l = std::min<double>(border.left, w), r = std::min<double>(border.right, w - l);
-  double t = std::min<double>(border.top, h), b = std::min<double>(border.bottom, h - t);
-  double dl = l * pixelsPerUnit, dr = r * pixelsPerUnit, dt = t * pixelsPerUnit,
-         db = b * pixelsPerUnit;
-  if (dl + dr > at.width) {
-    double k = at.width / (dl + dr);
-    dl *= k;
-    dr *= k;
+  for (const SlicePatch& patch :
+       SlicePatches(cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture),
+                    border, pixelsPerUnit, at)) {
+    PaintPatch(cr, picture, patch.source.x, patch.source.y, patch.source.width, patch.source.height,
+               patch.target, alpha);
   }
-  if (dt + db > at.height) {
-    double k = at.height / (dt + db);
-    dt *= k;
-    db *= k;
-  }
-  const double sx[3] = {0, l, w - r}, sw[3] = {l, w - l - r, r};
-  const double sy[3] = {0, t, h - b}, sh[3] = {t, h - t - b, b};
-  // Patch edges on whole pixels, so that neighbours meet without a seam.
-  const double x[4] = {std::round(at.x), std::round(at.x + dl), std::round(at.x + at.width - dr),
-                       std::round(at.x + at.width)};
-  const double y[4] = {std::round(at.y), std::round(at.y + dt), std::round(at.y + at.height - db),
-                       std::round(at.y + at.height)};
-  const double dx[3] = {x[0], x[1], x[2]}, dw[3] = {x[1] - x[0], x[2] - x[1], x[3] - x[2]};
-  const double dy[3] = {y[0], y[1], y[2]}, dh[3] = {y[1] - y[0], y[2] - y[1], y[3] - y[2]};
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col)
-      PaintPatch(cr, picture, sx[col], sy[row], sw[col], sh[row],
-                 {dx[col], dy[row], dw[col], dh[row]}, alpha);
 }
 
 // A render texture shows its video frame's picture, or its clear colour; a clip without
@@ -301,10 +194,11 @@ void ScenePainter::PaintLabel(cairo_t* cr, const Label& label, const Rect& units
                                          ? PANGO_ALIGN_RIGHT
                                          : PANGO_ALIGN_CENTER);
   // Shrinks from the starting size until words stay whole, and, when asked, the text fits.
-  double size = label.StartFontSize() * pixelsPerUnit;
   PangoRectangle ink{}, logical{};
-  for (int attempt = 0;; ++attempt) {
-    pango_font_description_set_absolute_size(font, std::max(size, 1.0) * PANGO_SCALE);
+  double laidOut = 0;
+  double size = FitTextSize(label.StartFontSize() * pixelsPerUnit, [&](double size) {
+    laidOut = size;
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
     pango_layout_get_pixel_extents(layout, &ink, &logical);
     bool fits = true;
@@ -312,8 +206,12 @@ void ScenePainter::PaintLabel(cairo_t* cr, const Label& label, const Rect& units
       fits = logical.width <= at.width + 0.5 && BreaksOnlyBetweenWords(layout, label.text);
     if (fits && label.shrinkToFit)
       fits = logical.width <= at.width + 0.5 && logical.height <= at.height + 0.5;
-    if (fits || size <= 2 || attempt >= 24) break;
-    size *= 0.9;
+    return fits;
+  });
+  if (size != laidOut) {  // the loop stopped at its floor
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
   }
   pango_font_description_free(font);
 

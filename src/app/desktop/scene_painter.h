@@ -5,12 +5,10 @@
 //   painter.Paint(cr, frame);                     // labels, images, sliders, texture widgets
 //   Vector2 units = frame.ToScreen({x, y});       // a mouse point in screen units
 //
-// The app lays its widgets out on a portrait screen of 1080 x 1920 units (x right, y up); the
-// frame scales that to the window, keeping its shape, centred. Widgets draw in DrawOrder: by
-// modal layer (an open dialog's widgets above the rest), then depth, equal depths in hierarchy
-// order, and a shown banner of the simulated ad network on top. A pressed button's object draws
-// scaled and tinted, a disabled one greyed (DrawList says how). Sprite pictures are read once
-// per file. Everything drawn comes from the widget models: the painter keeps only the pictures.
+// What is drawn where (the order, the buttons' looks, nine-slice patches, text sizes) comes
+// from platform/ui/draw_list.h, shared with the browser's canvas; a shown banner of the
+// simulated ad network goes on top. Sprite pictures are read once per file. Everything drawn
+// comes from the widget models: the painter keeps only the pictures.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/widget.h"
 
 typedef struct _cairo cairo_t;
@@ -33,38 +32,6 @@ class Engine;
 class Image;
 struct SliceBorder;
 class Label;
-
-struct ScreenFrame {
-  static constexpr float kWidth = kScreenSize.x, kHeight = kScreenSize.y;
-  double scale = 1, left = 0, top = 0;  // pixels per unit, and where the screen's corner is
-
-  static ScreenFrame Fit(double widthPx, double heightPx);
-  Vector2 ToScreen(Vector2 pixel) const;
-  Vector2 ToPixels(Vector2 units) const;
-};
-
-// How a widget draws this frame: the pressed or disabled look of the buttons on its object and
-// its ancestors, as a scale and offset of its rectangle (in screen units) and a tint.
-struct WidgetLook {
-  float scale = 1;
-  Vector2 offset;
-  Color tint{1, 1, 1, 1};
-  Rect Apply(const Rect& r) const {
-    return {scale * r.x + offset.x, scale * r.y + offset.y, scale * r.width, scale * r.height};
-  }
-};
-
-struct DrawnWidget {
-  Widget* widget = nullptr;
-  int layer = 0;  // its modal layer (see WidgetLayer)
-  WidgetLook look;
-};
-
-// The active, enabled widgets of every root (surviving objects first), in drawing order, each
-// with its layer and look.
-std::vector<DrawnWidget> DrawList(Engine& engine);
-// The same widgets alone.
-std::vector<Widget*> DrawOrder(Engine& engine);
 
 class ScenePainter {
  public:

@@ -58,9 +58,21 @@ bool SimulatedAdNetwork::IsLoaded(AdFormat format, const std::string& adUnitId) 
   return it != loaded_.end() && it->second;
 }
 
+void SimulatedAdNetwork::Called(std::string call) {
+  if (hand_) Print("asked: " + call);
+  calls_.push_back(std::move(call));
+}
+
+size_t SimulatedAdNetwork::SetHandMode(bool hand) {
+  hand_ = hand;
+  if (!hand) return 0;
+  return std::exchange(pending_, {}).size();
+}
+
 // Delivery: a pump posted to the frame thread once per frame while reports are pending.
 
 void SimulatedAdNetwork::Schedule(double delay, std::function<void()> deliver) {
+  if (hand_) return;  // the tester sends every report
   pending_.push_back({engine_.time().exactUnscaledTime + std::max(0.0, delay), nextOrder_++,
                       engine_.time().frameCount, std::move(deliver)});
   EnsurePump();
@@ -183,6 +195,10 @@ bool SimulatedAdNetwork::BeginShow(AdFormat format, const std::string& adUnitId,
   }
   loaded_[{format, adUnitId}] = false;
   shows_[format]++;
+  if (hand_) {
+    ending.reset();
+    return true;
+  }
   if (viewer_ && endings_.empty()) {
     showing_ = ShownAd{format, adUnitId, engine_.time().exactUnscaledTime};
     Print(std::string(AdFormatName(format)) + " shown, ends: viewer");
@@ -303,6 +319,17 @@ void SimulatedAdNetwork::HideBanner(const std::string& /*adUnitId*/) {
   Called("hide banner");
   bannerVisible_ = false;
   Print("banner hidden");
+}
+
+bool SimulatedAdNetwork::ReportInitialised(std::string& problem) {
+  if (initialized_) {
+    problem = "the SDK is initialised already";
+    return false;
+  }
+  initialized_ = true;
+  Print("initialised");
+  OnSdkInitialized.Raise(AdSdkConfiguration{"US"});
+  return true;
 }
 
 bool SimulatedAdNetwork::Report(AdFormat format, const std::string& report, int32_t code,

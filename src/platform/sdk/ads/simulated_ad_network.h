@@ -16,6 +16,10 @@
 // up as showing() until the viewer calls EndShownAd: its close button or countdown decide. Each
 // report is printed to the runner's transcript as "[ads] ..."; the key
 // and the unit identifiers are never printed.
+//
+// In hand mode (SetHandMode, the runner's `ad hand`) the network sends nothing by itself: each
+// call of the app is printed as "[ads] asked: ..." and only Report sends reports, one at a time.
+// A show still takes the unit's loaded ad, as on a device.
 #pragma once
 
 #include <deque>
@@ -87,6 +91,12 @@ class SimulatedAdNetwork : public AdMediationSdk,
   // 0: the banner reports loaded once; otherwise it reloads (and reports) every period.
   void SetBannerRefresh(double seconds) { bannerRefresh_ = seconds; }
 
+  // On: nothing is reported but by Report, and the reports scheduled so far are dropped (their
+  // number is returned). Off: the app's calls are answered automatically again from the next
+  // call on.
+  size_t SetHandMode(bool hand);
+  bool handMode() const { return hand_; }
+
   // What it was told and what it holds.
   const std::string& sdkKey() const { return sdkKey_; }
   int initializeCalls() const { return initializeCalls_; }
@@ -107,6 +117,8 @@ class SimulatedAdNetwork : public AdMediationSdk,
   // "clicked" (code for the two failures). A loaded report makes the unit's ad ready. False,
   // with the reason, when the format has no such report or the app never used a unit of it.
   bool Report(AdFormat format, const std::string& report, int32_t code, std::string& problem);
+  // The SDK's initialisation report now; false, with the reason, once it is initialised.
+  bool ReportInitialised(std::string& problem);
 
   void SetSdkKey(const std::string& key) override {
     sdkKey_ = key;
@@ -163,8 +175,9 @@ class SimulatedAdNetwork : public AdMediationSdk,
   std::deque<AdEnding> endings_;
   bool viewer_ = false;
   std::optional<ShownAd> showing_;
+  bool hand_ = false;
 
-  void Called(std::string call) { calls_.push_back(std::move(call)); }
+  void Called(std::string call);
   void Used(AdFormat format, const std::string& adUnitId) { units_[format] = adUnitId; }
 
   std::vector<std::string> calls_;

@@ -273,6 +273,34 @@ TEST_F(SimulatedAdNetworkTest, TheBannerReportsOnceOrAtEveryRefresh) {
   EXPECT_FALSE(network.bannerVisible());
 }
 
+TEST_F(SimulatedAdNetworkTest, InHandModeOnlyReportsSentByHandArrive) {
+  network.InitializeSdk();
+  network.LoadRewardedAd("r");
+  EXPECT_EQ(network.SetHandMode(true), 2u);  // what was scheduled is dropped
+  network.LoadInterstitial("i");
+  network.CreateBanner("b", BannerPosition::BottomCenter);
+  network.ShowRewardedAd("r");  // nothing loaded: no display failure either
+  Seconds(5);
+  EXPECT_THAT(Take(), IsEmpty());
+  EXPECT_FALSE(network.IsInitialized());
+
+  std::string problem;
+  ASSERT_TRUE(network.ReportInitialised(problem));
+  EXPECT_FALSE(network.ReportInitialised(problem));
+  EXPECT_EQ(problem, "the SDK is initialised already");
+  ASSERT_TRUE(network.Report(AdFormat::Rewarded, "loaded", 0, problem));
+  network.ShowRewardedAd("r");  // takes the loaded ad; the tester sends how the show goes
+  EXPECT_FALSE(network.IsRewardedAdReady("r"));
+  Seconds(5);
+  EXPECT_THAT(Take(), ElementsAre("initialised (configuration)", "rewarded loaded r"));
+  EXPECT_EQ(network.shows(AdFormat::Rewarded), 1);
+
+  network.SetHandMode(false);
+  network.LoadRewardedAd("r");
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("rewarded loaded r"));
+}
+
 TEST_F(SimulatedAdNetworkTest, AProvidedSdkIsTheEnginesAndTheSimulationIsTheDefault) {
   EXPECT_EQ(&AdMediationSdk::Of(engine()), static_cast<AdMediationSdk*>(&network));
   Restart();

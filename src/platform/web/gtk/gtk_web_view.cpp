@@ -17,6 +17,9 @@ namespace {
 constexpr int kStatusOk = 200;
 constexpr int kStatusNotFound = 404;
 constexpr int kStatusFailed = 500;
+// The phone's screen is this many CSS pixels across (1080 pixels at a device pixel ratio of 3):
+// pages are zoomed to it, so that they are laid out as on the phone whatever the window's size.
+constexpr double kScreenCssWidth = 360;
 
 // The content-filter regular expressions know only a few escapes; every other byte is literal.
 std::string RegexLiteral(std::string_view text) {
@@ -26,6 +29,45 @@ std::string RegexLiteral(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// The page's address as the player may see it: its path in the content folder. A file-system
+// path says where the app is installed, which is nobody's business on the screen.
+std::string ContentAddress(const std::filesystem::path& contentDir, std::string_view url) {
+  auto path = AssetPathOfUrl(contentDir, url);
+  if (!path) return "";
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::weakly_canonical(contentDir, error);
+  if (error) return "";
+  std::filesystem::path relative = path->lexically_relative(folder);
+  if (relative.empty() || *relative.begin() == "..") return "";
+  return relative.generic_string();
 }
 
 class GtkWebViewBackend : public WebViewBackend {
@@ -70,11 +112,16 @@ class GtkWebViewBackend : public WebViewBackend {
   GtkWidget* widget() const { return view_; }
 
   void Load(const std::string& url) override {
+    failedPage_ = false;
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.c_str());
   }
-  void Reload() override { webkit_web_view_reload(WEBKIT_WEB_VIEW(view_)); }
+  void Reload() override {
+    failedPage_ = false;
+    webkit_web_view_reload(WEBKIT_WEB_VIEW(view_));
+  }
   bool GoBack() override {
     if (!webkit_web_view_can_go_back(WEBKIT_WEB_VIEW(view_))) return false;
+    failedPage_ = false;
     webkit_web_view_go_back(WEBKIT_WEB_VIEW(view_));
     return true;
   }
@@ -120,10 +167,13 @@ class GtkWebViewBackend : public WebViewBackend {
     gtk_widget_set_margin_end(view_, right);
     gtk_widget_set_margin_top(view_, top);
     gtk_widget_set_margin_bottom(view_, bottom);
+    if (width > 0) webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view_), width / kScreenCssWidth);
   }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<GtkWebViewBackend*>(data);
+    // Our page for a failed load is not a page of the app's: the failure was its report.
+    if (self->failedPage_) return;
     const char* uri = webkit_web_view_get_uri(view);
     std::string url = uri ? uri : "";
     if (event == WEBKIT_LOAD_STARTED) {
@@ -143,19 +193,29 @@ class GtkWebViewBackend : public WebViewBackend {
     }
   }
 
-  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char* failingUri,
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failingUri,
                                GError* error, gpointer data) {
     auto* self = static_cast<GtkWebViewBackend*>(data);
+    if (self->failedPage_) return TRUE;  // our own page did not load: show what is there
     self->failed_ = true;
     self->loading_ = false;
     // A load that another one replaced is not a failed page: the new one reports for itself.
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
+    // Nor is a navigation the view refused: the page it started from stays.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+      return FALSE;
     std::string url = failingUri ? failingUri : "";
     std::error_code ignored;
     auto path = AssetPathOfUrl(self->contentDir_, url);
     int status = path && !std::filesystem::exists(*path, ignored) ? kStatusNotFound : kStatusFailed;
     if (self->reports_.pageFinished) self->reports_.pageFinished(status, url);
-    return FALSE;  // the view shows its own page for a failed load
+    // Instead of the engine's error page, which names the file on disk: ours, under the failed
+    // address, so that a reload tries the page again.
+    self->failedPage_ = true;
+    std::string html = FailedPageHtml(status, ContentAddress(self->contentDir_, url));
+    webkit_web_view_load_alternate_html(view, html.c_str(), url.c_str(), nullptr);
+    return TRUE;
   }
 
   // The page's process ended (a crash, or no memory): the page is gone, and a started page
@@ -195,6 +255,7 @@ class GtkWebViewBackend : public WebViewBackend {
   GtkWidget* view_ = nullptr;
   bool failed_ = false;
   bool loading_ = false;
+  bool failedPage_ = false;  // our page for a failed load is shown (or on its way)
   guint tick_ = 0;
   WebViewLook look_;
   WebViewLook placedLook_;
@@ -202,6 +263,40 @@ class GtkWebViewBackend : public WebViewBackend {
 };
 
 }  // namespace
+
+std::string FailedPageHtml(int status, std::string_view address) {
+  const bool missing = status == kStatusNotFound;
+  const char* title = missing ? "Page not found" : "Page did not load";
+  const char* reason =
+      missing ? "This page is not in the app." : "Something went wrong while opening this page.";
+  std::string html = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
+<title>)" + std::string(title) +
+                     R"(</title>
+<style>
+html, body { margin: 0; height: 100%; }
+body { display: flex; align-items: center; justify-content: center;
+  background: linear-gradient(#5a2fc4, #3f5ee8 55%, #2bb5f0);
+  font-family: sans-serif; text-align: center; }
+.card { width: 78%; max-width: 480px; padding: 7% 6%; border-radius: 36px;
+  background: linear-gradient(#fffaf0, #ffe9c7); border: 6px solid #6a3fd6;
+  box-shadow: 0 0 0 4px #2a1760, 0 10px 0 4px rgba(42, 23, 96, 0.5); color: #2a1760; }
+h1 { margin: 0 0 0.6em; font-size: 1.6em; }
+.status { display: inline-block; padding: 0.25em 1em; border-radius: 999px;
+  background: #ff8a1f; border: 3px solid #a34a05; color: #fff; font-weight: bold; }
+p { margin: 0.9em 0 0; color: #4b2aa8; }
+.address { font-family: monospace; word-break: break-all; color: #3b2a55; }
+</style></head>
+<body><div class="card">
+<h1>)" + std::string(title) +
+                     R"(</h1>
+<div class="status">Status )" +
+                     std::to_string(status) + R"(</div>
+<p>)" + reason + "</p>\n";
+  if (!address.empty()) html += "<p class=\"address\">" + HtmlEscaped(address) + "</p>\n";
+  html += "<p>Press back to leave.</p>\n</div></body></html>\n";
+  return html;
+}
 
 std::string FileAccessRules(const std::filesystem::path& contentDir) {
   std::string folder = AssetUrl(contentDir, "");

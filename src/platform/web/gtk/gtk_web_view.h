@@ -6,8 +6,10 @@
 //
 // Each WebView of the engine gets a WebKitWebView, added to the overlay above the app. Its
 // load-changed STARTED / FINISHED become the page reports (a file page that loaded is 200),
-// load-failed a finished page with an error status (404 when the file is missing). The look is
-// the widget's visibility, opacity and background colour; a slide moves it by its margins.
+// load-failed a finished page with an error status (404 when the file is missing), and the view
+// then shows our own small page for it (FailedPageHtml) in place of the engine's. The look is
+// the widget's visibility, opacity and background colour; a slide moves it by its margins. Pages
+// are zoomed so that the overlay's width is 360 CSS pixels, the phone's, at any window size.
 //
 // A page may read the other files of the assets folder (allow-file-access-from-file-urls) and
 // nothing else of the machine: a content filter blocks every other file address, navigation
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/web/web_view_backend.h"
 
@@ -51,6 +54,10 @@ class GtkWebViewPlatform : public WebViewPlatform {
 
 // The WebKitWebView a backend made (for the window host and tests); null for other backends.
 GtkWidget* GtkWidgetOf(WebViewBackend* backend);
+
+// The page shown for a failed load: its status, a reason and the page's path in the content
+// folder (`address`, empty when it has none), in the app's colours.
+std::string FailedPageHtml(int status, std::string_view address);
 
 // The content filter's rules for a folder: block "file:" addresses except those inside it.
 std::string FileAccessRules(const std::filesystem::path& contentDir);

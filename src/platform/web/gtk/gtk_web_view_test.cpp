@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(FileAccessRulesTest, BlockFileAddressesOutsideTheFolder) {
   auto rules = nlohmann::json::parse(FileAccessRules("/opt/my.app/con tent"));
@@ -113,6 +115,33 @@ Promise.all([read("data.txt"), read(")" + secret + R"(")])
     });
   }
   WebKitWebView* webkit() { return WEBKIT_WEB_VIEW(GtkWidgetOf(view->backend())); }
+  std::string Title() {
+    const char* title = webkit_web_view_get_title(webkit());
+    return title ? title : "";
+  }
+  // The shown page's text, as the player reads it.
+  std::string PageText() {
+    struct Result {
+      bool done = false;
+      std::string text;
+    } result;
+    webkit_web_view_evaluate_javascript(
+        webkit(), "document.body.innerText", -1, nullptr, nullptr, nullptr,
+        [](GObject* object, GAsyncResult* async, gpointer data) {
+          auto* r = static_cast<Result*>(data);
+          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object),
+                                                                           async, nullptr)) {
+            char* text = jsc_value_to_string(value);
+            r->text = text ? text : "";
+            g_free(text);
+            g_object_unref(value);
+          }
+          r->done = true;
+        },
+        &result);
+    EXPECT_TRUE(RunUntil([&] { return result.done; }));
+    return result.text;
+  }
 
   fs::path root, content;
   GtkWidget* window = nullptr;
@@ -129,8 +158,42 @@ TEST_F(GtkWebViewTest, LoadChangesBecomePageReportsOnTheFrameThread) {
   std::string missing = view->AssetUrl("nothing/index.html");
   view->Load(missing);
   ASSERT_TRUE(Finished(2));
+  // Our page for the failure follows, and makes no report of its own.
+  ASSERT_TRUE(RunUntil([&] { return Title() == "Page not found"; }));
+  Frames(5);
   EXPECT_THAT(reports, ElementsAre("started " + page, "finished 200 " + page, "started " + missing,
                                    "finished 404 " + missing));
+}
+
+TEST_F(GtkWebViewTest, AFailedPageShowsOursWithItsPathInTheContentFolder) {
+  std::string missing = view->AssetUrl("nothing/index.html");
+  view->Load(missing);
+  ASSERT_TRUE(RunUntil([&] { return Title() == "Page not found"; }));
+  std::string text = PageText();
+  EXPECT_THAT(text, HasSubstr("Status 404"));
+  EXPECT_THAT(text, HasSubstr("nothing/index.html"));
+  EXPECT_THAT(text, Not(HasSubstr(root.string()))) << "no file-system path on the screen";
+  // It stands in for the failed page: no page to go back to, and a reload tries the page again.
+  EXPECT_STREQ(webkit_web_view_get_uri(webkit()), missing.c_str());
+  EXPECT_FALSE(webkit_web_view_can_go_back(webkit()));
+  fs::create_directories(content / "nothing");
+  std::ofstream(content / "nothing" / "index.html") << "<title>here now</title>";
+  reports.clear();
+  view->Reload();
+  ASSERT_TRUE(Finished(1));
+  EXPECT_THAT(reports, ElementsAre("started " + missing, "finished 200 " + missing));
+  ASSERT_TRUE(RunUntil([&] { return Title() == "here now"; }));
+}
+
+TEST(FailedPageHtmlTest, SaysWhatFailedAndEscapesTheAddress) {
+  std::string missing = FailedPageHtml(404, "games/<b>&\"x\".html");
+  EXPECT_THAT(missing, HasSubstr("<title>Page not found</title>"));
+  EXPECT_THAT(missing, HasSubstr("Status 404"));
+  EXPECT_THAT(missing, HasSubstr("games/&lt;b&gt;&amp;&quot;x&quot;.html"));
+  EXPECT_THAT(missing, Not(HasSubstr("<b>")));
+  std::string failed = FailedPageHtml(500, "");
+  EXPECT_THAT(failed, HasSubstr("<title>Page did not load</title>"));
+  EXPECT_THAT(failed, Not(HasSubstr("class=\"address\"")));
 }
 
 TEST_F(GtkWebViewTest, ThePageReadsTheAssetsFolderAndNothingElse) {

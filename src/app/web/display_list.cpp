@@ -1,0 +1,248 @@
+#include "app/web/display_list.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/media/render_texture.h"
+#include "platform/sdk/ads/simulated_ad_network.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/modal_backdrop.h"
+#include "platform/ui/progress_slider.h"
+#include "platform/ui/texture_widget.h"
+#include "platform/web/asset_url.h"
+
+namespace minihub {
+
+std::optional<PictureSize> ReadPngSize(const std::filesystem::path& file) {
+  // The signature, then the IHDR chunk: length, "IHDR", width and height (big-endian).
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(kSignature, kSignature + 8, header) ||
+      std::string_view(reinterpret_cast<char*>(header + 12), 4) != "IHDR")
+    return std::nullopt;
+  auto word = [&](int at) {
+    return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) |
+           (uint32_t{header[at + 2]} << 8) | uint32_t{header[at + 3]};
+  };
+  uint32_t width = word(16), height = word(20);
+  if (width == 0 || height == 0 || width > (1u << 16) || height > (1u << 16)) return std::nullopt;
+  return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+PixelRect PlaceWebView(const WebViewLook& look, double roomWidth, double roomHeight) {
+  auto pixels = [](float fraction, double size) { return std::floor(fraction * size); };
+  const WebViewMargins& m = look.margins;
+  double left = pixels(m.left, roomWidth), right = pixels(m.right, roomWidth);
+  double top = pixels(m.top, roomHeight), bottom = pixels(m.bottom, roomHeight);
+  double viewWidth = roomWidth - left - right, viewHeight = roomHeight - top - bottom;
+  const Vector2& offset = look.offset;
+  if (offset.x > 0) left += pixels(offset.x, viewWidth);
+  if (offset.x < 0) right += pixels(-offset.x, viewWidth);
+  if (offset.y > 0) bottom += pixels(offset.y, viewHeight);
+  if (offset.y < 0) top += pixels(-offset.y, viewHeight);
+  return {left, top, std::max(0.0, roomWidth - left - right),
+          std::max(0.0, roomHeight - top - bottom)};
+}
+
+namespace {
+
+Json Rgba(const Color& c) {
+  return Json::array({c.r, c.g, c.b, c.a});
+}
+
+Json Box(const PixelRect& r) {
+  return Json::array({r.x, r.y, r.width, r.height});
+}
+
+Json Fill(const PixelRect& at, const Color& color, double radius = 0) {
+  Json item{{"fill", Box(at)}, {"color", Rgba(color)}};
+  if (radius > 0.5) item["radius"] = std::min({radius, at.width / 2, at.height / 2});
+  return item;
+}
+
+class Painter {
+ public:
+  Painter(const ScreenFrame& frame, const DisplayListBuilder::Measure& measure, Json& items)
+      : frame_(frame), measure_(measure), items_(items) {}
+
+  void Label(const minihub::Label& label, const Rect& units, const WidgetLook& look) {
+    Color color = Times(label.color, look.tint);
+    if (label.text.empty() || color.a <= 0) return;
+    PixelRect at = ToPixels(frame_, units);
+    if (at.width <= 1 || at.height <= 1) return;
+    const double pixelsPerUnit = frame_.scale * look.scale;
+    const bool bold = label.bold;
+    TextLayout layout =
+        LayOutLabel(label, at, pixelsPerUnit,
+                    [&](std::string_view text, double size) { return measure_(text, size, bold); });
+    Json lines = Json::array();
+    for (const TextLine& line : layout.lines)
+      lines.push_back(Json::array({line.text, line.x, line.y}));
+    Json item{{"text", std::move(lines)},
+              {"size", layout.fontSize},
+              {"bold", bold},
+              {"lineHeight", layout.lineHeight},
+              {"color", Rgba(color)}};
+    Color shadow = Times(label.shadowColor, look.tint);
+    shadow.a *= color.a;
+    if (shadow.a > 0)
+      item["shadow"] =
+          Json::array({shadow.r, shadow.g, shadow.b, shadow.a, label.shadowOffset.x * pixelsPerUnit,
+                       -label.shadowOffset.y * pixelsPerUnit});
+    Color outline = Times(label.outlineColor, look.tint);
+    outline.a *= color.a;
+    if (outline.a > 0 && label.outlineWidth > 0)
+      item["outline"] = Json::array(
+          {outline.r, outline.g, outline.b, outline.a, 2 * label.outlineWidth * pixelsPerUnit});
+    items_.push_back(std::move(item));
+  }
+
+  void Image(const minihub::Image& image, const Rect& units, const WidgetLook& look,
+             const std::optional<PictureSize>& picture) {
+    Color color = Times(image.color, look.tint);
+    if (color.a <= 0) return;
+    float fill = image.fillAmount();
+    if (fill <= 0) return;
+    PixelRect at = ToPixels(frame_, units);
+    const double pixelsPerUnit = frame_.scale * look.scale;
+    if (!picture && image.shape == ImageShape::None) return;
+    if (picture && image.preserveAspect) {
+      double w = picture->width, h = picture->height;
+      double k = std::min(at.width / w, at.height / h);
+      at = {at.x + (at.width - w * k) / 2, at.y + (at.height - h * k) / 2, w * k, h * k};
+    }
+    if (at.width <= 0 || at.height <= 0) return;
+    Json clip;
+    if (fill < 1) {
+      if (image.fillMethod == FillMethod::Radial) {
+        constexpr double kPi = std::numbers::pi;
+        clip = {{"sector", Json::array({at.x + at.width / 2, at.y + at.height / 2,
+                                        std::hypot(at.width, at.height), -kPi / 2,
+                                        -kPi / 2 + 2 * kPi * fill})}};
+      } else {
+        clip = {{"rect", Json::array({at.x, at.y, at.width * fill, at.height})}};
+      }
+    }
+    Json item;
+    if (!picture) {
+      item = Fill(at, color,
+                  image.shape == ImageShape::RoundedRect ? image.cornerRadius * pixelsPerUnit : 0);
+      Color bottom = Times(image.gradientColor, look.tint);
+      if (bottom.a > 0) {
+        bottom.a *= image.color.a;
+        item["gradient"] = Rgba(bottom);
+      }
+    } else {
+      // Drawn over whole pixels, as the desktop draws its sized pictures.
+      PixelRect whole{std::round(at.x), std::round(at.y), std::round(at.width),
+                      std::round(at.height)};
+      item = {{"sprite", image.sprite->path}, {"at", Box(whole)}, {"alpha", color.a}};
+      if (image.border.any()) {
+        Json patches = Json::array();
+        for (const SlicePatch& p :
+             SlicePatches(picture->width, picture->height, image.border, pixelsPerUnit, whole))
+          patches.push_back(Json::array({p.source.x, p.source.y, p.source.width, p.source.height,
+                                         p.target.x, p.target.y, p.target.width, p.target.height}));
+        item["patches"] = std::move(patches);
+      }
+      if (color.r < 1 || color.g < 1 || color.b < 1)
+        item["tint"] = Json::array({color.r, color.g, color.b});
+    }
+    if (!clip.is_null()) item["clip"] = std::move(clip);
+    items_.push_back(std::move(item));
+  }
+
+  void Slider(const ProgressSlider& slider, const PixelRect& at, const Color& tint) {
+    Color color = Times(slider.color, tint);
+    items_.push_back(Fill(at, {0.1f, 0.05f, 0.25f, 0.55f * color.a}, at.height / 2));
+    if (slider.value() <= 0) return;
+    double inset = std::min(at.height * 0.15, 6.0);
+    PixelRect fill{at.x + inset, at.y + inset, (at.width - 2 * inset) * slider.value(),
+                   at.height - 2 * inset};
+    items_.push_back(Fill(fill, color, fill.height / 2));
+  }
+
+  // A render texture shows its clear colour, or a placeholder tone while it plays a clip (the
+  // browser draws no video pictures).
+  void Texture(const TextureWidget& widget, const PixelRect& at, const Color& tint) {
+    Color shade = Times(widget.color, tint);
+    Color color{0.1f, 0.1f, 0.1f, 1};
+    if (auto* render = dynamic_cast<const RenderTexture*>(widget.texture.get()))
+      color = render->shownClip().empty() ? render->clearColor() : Color{0.2f, 0.2f, 0.35f, 1};
+    items_.push_back(Fill(at, Times(color, shade)));
+  }
+
+ private:
+  const ScreenFrame& frame_;
+  const DisplayListBuilder::Measure& measure_;
+  Json& items_;
+};
+
+}  // namespace
+
+DisplayListBuilder::DisplayListBuilder(std::filesystem::path contentDir, Measure measure)
+    : contentDir_(std::move(contentDir)), measure_(std::move(measure)) {}
+
+std::optional<PictureSize> DisplayListBuilder::Picture(const std::string& contentPath) {
+  auto found = pictures_.find(contentPath);
+  if (found != pictures_.end()) return found->second;
+  std::filesystem::path file = contentDir_ / contentPath;
+  std::optional<PictureSize> size;
+  if (IsInsideFolder(contentDir_, file)) size = ReadPngSize(file);
+  if (!size) Log::Warning("Browser: cannot draw the picture " + contentPath);
+  pictures_[contentPath] = size;
+  return size;
+}
+
+std::string DisplayListBuilder::Build(Engine& engine, const ScreenFrame& frame, double width,
+                                      double height) {
+  Json items = Json::array();
+  const PixelRect screen{frame.left, frame.top, ScreenFrame::kWidth * frame.scale,
+                         ScreenFrame::kHeight * frame.scale};
+  Painter painter(frame, measure_, items);
+  items.push_back(Fill(screen, {0.2f, 0.22f, 0.3f, 1}));
+  for (const DrawnWidget& drawn : DrawList(engine)) {
+    Widget* widget = drawn.widget;
+    Rect units = drawn.look.Apply(widget->ScreenRect());
+    if (auto* label = dynamic_cast<Label*>(widget)) {
+      painter.Label(*label, units, drawn.look);
+    } else if (auto* image = dynamic_cast<Image*>(widget)) {
+      std::optional<PictureSize> picture;
+      if (image->sprite) picture = Picture(image->sprite->path);
+      painter.Image(*image, units, drawn.look, picture);
+    } else if (auto* backdrop = dynamic_cast<ModalBackdrop*>(widget)) {
+      items.push_back(Fill(screen, Times(backdrop->color, drawn.look.tint)));
+    } else if (auto* slider = dynamic_cast<ProgressSlider*>(widget)) {
+      painter.Slider(*slider, ToPixels(frame, units), drawn.look.tint);
+    } else if (auto* texture = dynamic_cast<TextureWidget*>(widget)) {
+      painter.Texture(*texture, ToPixels(frame, units), drawn.look.tint);
+    }
+  }
+  // The simulated ad network's banner, while shown: a strip along the bottom.
+  SimulatedAdNetwork* ads = engine.services().Get<SimulatedAdNetwork>();
+  if (ads && ads->bannerCreated() && ads->bannerVisible()) {
+    constexpr float kBannerHeight = 150;
+    const Rect strip{0, 0, ScreenFrame::kWidth, kBannerHeight};
+    Color color = ads->bannerColor();
+    items.push_back(Fill(ToPixels(frame, strip), color));
+    minihub::Label text;
+    text.text = "Ad";
+    text.size = {ScreenFrame::kWidth, kBannerHeight};
+    text.color = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+    painter.Label(text, strip, WidgetLook{});
+  }
+  Json list{
+      {"width", width}, {"height", height}, {"screen", Box(screen)}, {"items", std::move(items)}};
+  return list.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace minihub

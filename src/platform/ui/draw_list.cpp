@@ -1,0 +1,211 @@
+#include "platform/ui/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/modal_backdrop.h"
+
+namespace minihub {
+
+ScreenFrame ScreenFrame::Fit(double widthPx, double heightPx) {
+  ScreenFrame frame;
+  frame.scale = std::max(0.0, std::min(widthPx / kWidth, heightPx / kHeight));
+  frame.left = (widthPx - kWidth * frame.scale) / 2;
+  frame.top = (heightPx - kHeight * frame.scale) / 2;
+  return frame;
+}
+
+Vector2 ScreenFrame::ToScreen(Vector2 pixel) const {
+  if (scale <= 0) return {0, 0};
+  return {static_cast<float>((pixel.x - left) / scale),
+          static_cast<float>(kHeight - (pixel.y - top) / scale)};
+}
+
+Vector2 ScreenFrame::ToPixels(Vector2 units) const {
+  return {static_cast<float>(left + units.x * scale),
+          static_cast<float>(top + (kHeight - units.y) * scale)};
+}
+
+PixelRect ToPixels(const ScreenFrame& frame, const Rect& rect) {
+  Vector2 topLeft = frame.ToPixels({rect.x, rect.y + rect.height});
+  return {topLeft.x, topLeft.y, rect.width * frame.scale, rect.height * frame.scale};
+}
+
+namespace {
+
+// The look a button on object gives it and its children, over the look of its parent.
+WidgetLook LookOf(const SceneObject& object, const WidgetLook& parent) {
+  const Button* button = object.GetComponent<Button>();
+  if (button == nullptr || !button->isActiveAndEnabled()) return parent;
+  WidgetLook look = parent;
+  if (!button->colliderEnabled) {
+    look.tint = Times(look.tint, button->disabledTint);
+  } else if (button->pressed()) {
+    look.tint = Times(look.tint, button->pressedTint);
+    // Scaled about the button's centre c: p -> k (p - c) + c, then the parent's look.
+    Rect r = button->ScreenRect();
+    float k = button->pressedScale > 0 ? button->pressedScale : 1;
+    Vector2 c{r.x + r.width / 2, r.y + r.height / 2};
+    look.scale = parent.scale * k;
+    look.offset = {parent.scale * (1 - k) * c.x + parent.offset.x,
+                   parent.scale * (1 - k) * c.y + parent.offset.y};
+  }
+  return look;
+}
+
+}  // namespace
+
+std::vector<DrawnWidget> DrawList(Engine& engine) {
+  std::vector<DrawnWidget> widgets;
+  std::function<void(const SceneObject&, int, const WidgetLook&)> collect =
+      [&](const SceneObject& object, int parentLayer, const WidgetLook& parentLook) {
+        if (!object.activeInHierarchy()) return;
+        int layer = ModalLayer(object, parentLayer);
+        WidgetLook look = LookOf(object, parentLook);
+        for (Widget* widget : object.GetComponents<Widget>())
+          if (widget->isActiveAndEnabled())
+            widgets.push_back({widget, WidgetLayer(*widget, layer), look});
+        for (const SceneObject* child : object.children()) collect(*child, layer, look);
+      };
+  for (const SceneObject* root : engine.scenes().AllRoots()) collect(*root, 0, WidgetLook{});
+  std::stable_sort(widgets.begin(), widgets.end(), [](const DrawnWidget& a, const DrawnWidget& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    return a.widget->depth < b.widget->depth;
+  });
+  return widgets;
+}
+
+std::vector<Widget*> DrawOrder(Engine& engine) {
+  std::vector<Widget*> widgets;
+  for (const DrawnWidget& drawn : DrawList(engine)) widgets.push_back(drawn.widget);
+  return widgets;
+}
+
+std::vector<SlicePatch> SlicePatches(double pictureWidth, double pictureHeight,
+                                     const SliceBorder& border, double pixelsPerUnit,
+                                     const PixelRect& at) {
+  const double w = pictureWidth, h = pictureHeight;
+  double l = std::min<double>(border.left, w), r = std::min<double>(border.right, w - l);
+  double t = std::min<double>(border.top, h), b = std::min<double>(border.bottom, h - t);
+  double dl = l * pixelsPerUnit, dr = r * pixelsPerUnit, dt = t * pixelsPerUnit,
+         db = b * pixelsPerUnit;
+  if (dl + dr > at.width) {
+    double k = at.width / (dl + dr);
+    dl *= k;
+    dr *= k;
+  }
+  if (dt + db > at.height) {
+    double k = at.height / (dt + db);
+    dt *= k;
+    db *= k;
+  }
+  const double sx[3] = {0, l, w - r}, sw[3] = {l, w - l - r, r};
+  const double sy[3] = {0, t, h - b}, sh[3] = {t, h - t - b, b};
+  const double x[4] = {std::round(at.x), std::round(at.x + dl), std::round(at.x + at.width - dr),
+                       std::round(at.x + at.width)};
+  const double y[4] = {std::round(at.y), std::round(at.y + dt), std::round(at.y + at.height - db),
+                       std::round(at.y + at.height)};
+  std::vector<SlicePatch> patches;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      SlicePatch patch{{sx[col], sy[row], sw[col], sh[row]},
+                       {x[col], y[row], x[col + 1] - x[col], y[row + 1] - y[row]}};
+      if (patch.source.width <= 0 || patch.source.height <= 0 || patch.target.width <= 0.01 ||
+          patch.target.height <= 0.01)
+        continue;
+      patches.push_back(patch);
+    }
+  return patches;
+}
+
+double FitTextSize(double startSize, const std::function<bool(double size)>& fits) {
+  double size = startSize;
+  for (int attempt = 0;; ++attempt) {
+    if (fits(std::max(size, 1.0)) || size <= 2 || attempt >= 24) break;
+    size *= 0.9;
+  }
+  return std::max(size, 1.0);
+}
+
+std::vector<std::string> WrapText(std::string_view text, bool wrap, double maxWidth,
+                                  const std::function<double(std::string_view)>& measure) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find('\n', start);
+    std::string_view paragraph =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!wrap) {
+      lines.emplace_back(paragraph);
+    } else {
+      // Greedy: as many words as fit on each line; the spaces at a break are dropped.
+      std::string line;
+      size_t at = 0;
+      while (at <= paragraph.size()) {
+        size_t space = paragraph.find_first_of(" \t", at);
+        std::string_view word = paragraph.substr(
+            at, space == std::string_view::npos ? std::string_view::npos : space - at);
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && measure(candidate) > maxWidth + 0.5) {
+          lines.push_back(line);
+          line = std::string(word);
+        } else {
+          line = std::move(candidate);
+        }
+        if (space == std::string_view::npos) break;
+        at = space + 1;
+      }
+      lines.push_back(line);
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+TextLayout LayOutLabel(const Label& label, const PixelRect& at, double pixelsPerUnit,
+                       const std::function<double(std::string_view, double size)>& measure) {
+  TextLayout layout;
+  std::vector<std::string> lines;
+  std::vector<double> widths;
+  double widest = 0;
+  auto layOut = [&](double size) {
+    lines = WrapText(label.text, label.wrap, at.width,
+                     [&](std::string_view text) { return measure(text, size); });
+    widths.clear();
+    widest = 0;
+    for (const std::string& line : lines) {
+      widths.push_back(measure(line, size));
+      widest = std::max(widest, widths.back());
+    }
+  };
+  // Shrinks from the starting size until words stay whole, and, when asked, the text fits.
+  layout.fontSize = FitTextSize(label.StartFontSize() * pixelsPerUnit, [&](double size) {
+    layOut(size);
+    bool fits = !label.wrap || widest <= at.width + 0.5;
+    if (fits && label.shrinkToFit)
+      fits =
+          widest <= at.width + 0.5 && lines.size() * size * kLineHeightPerSize <= at.height + 0.5;
+    return fits;
+  });
+  layOut(layout.fontSize);
+  layout.lineHeight = layout.fontSize * kLineHeightPerSize;
+  const double height = layout.lineHeight * static_cast<double>(lines.size());
+  double y = at.y;
+  if (label.verticalAlignment == TextVerticalAlignment::Middle) y += (at.height - height) / 2;
+  if (label.verticalAlignment == TextVerticalAlignment::Bottom) y += at.height - height;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    double x = at.x;
+    if (label.alignment == TextAlignment::Center) x += (at.width - widths[i]) / 2;
+    if (label.alignment == TextAlignment::Right) x += at.width - widths[i];
+    layout.lines.push_back(
+        {std::move(lines[i]), x, y + layout.lineHeight * static_cast<double>(i), widths[i]});
+  }
+  return layout;
+}
+
+}  // namespace minihub

@@ -1,0 +1,116 @@
+// What a painter draws and where, apart from how it draws it: the order of the widgets, the
+// pressed / disabled look of buttons, the screen's place in the window, the nine-slice patches
+// of a sprite and the rules that fit a label's text in its rectangle. The desktop painter
+// (cairo + pango) and the browser's canvas both draw from these, so they look the same.
+//
+//   ScreenFrame frame = ScreenFrame::Fit(widthPx, heightPx);
+//   for (const DrawnWidget& drawn : DrawList(engine)) ...     // in drawing order
+//   Vector2 units = frame.ToScreen({x, y});                  // a pointer point in screen units
+//
+// The app lays its widgets out on a portrait screen of 1080 x 1920 units (x right, y up); the
+// frame scales that to the window, keeping its shape, centred. Widgets draw in DrawOrder: by
+// modal layer (an open dialog's widgets above the rest), then depth, equal depths in hierarchy
+// order. A pressed button's object draws scaled and tinted, a disabled one greyed.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/ui/widget.h"
+
+namespace minihub {
+
+class Engine;
+class Label;
+struct SliceBorder;
+
+struct ScreenFrame {
+  static constexpr float kWidth = kScreenSize.x, kHeight = kScreenSize.y;
+  double scale = 1, left = 0, top = 0;  // pixels per unit, and where the screen's corner is
+
+  static ScreenFrame Fit(double widthPx, double heightPx);
+  Vector2 ToScreen(Vector2 pixel) const;
+  Vector2 ToPixels(Vector2 units) const;
+};
+
+// A rectangle in window pixels: top-left corner, y down.
+struct PixelRect {
+  double x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// A rectangle of screen units in the window's pixels.
+PixelRect ToPixels(const ScreenFrame& frame, const Rect& rect);
+
+// How a widget draws this frame: the pressed or disabled look of the buttons on its object and
+// its ancestors, as a scale and offset of its rectangle (in screen units) and a tint.
+struct WidgetLook {
+  float scale = 1;
+  Vector2 offset;
+  Color tint{1, 1, 1, 1};
+  Rect Apply(const Rect& r) const {
+    return {scale * r.x + offset.x, scale * r.y + offset.y, scale * r.width, scale * r.height};
+  }
+};
+
+struct DrawnWidget {
+  Widget* widget = nullptr;
+  int layer = 0;  // its modal layer (see WidgetLayer)
+  WidgetLook look;
+};
+
+// The active, enabled widgets of every root (surviving objects first), in drawing order, each
+// with its layer and look.
+std::vector<DrawnWidget> DrawList(Engine& engine);
+// The same widgets alone.
+std::vector<Widget*> DrawOrder(Engine& engine);
+
+inline Color Times(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// One of the nine parts of a sliced sprite: the part of the picture (sprite pixels, y down) and
+// where it goes (window pixels).
+struct SlicePatch {
+  PixelRect source, target;
+};
+
+// The nine patches of a picture of pictureWidth x pictureHeight drawn over `at`, sliced by
+// border (sprite pixels) whose drawn size is the border times pixelsPerUnit. Corners shrink
+// together where the rectangle is smaller than two of them; patch edges lie on whole pixels, so
+// that neighbours meet without a seam. Empty patches are left out.
+std::vector<SlicePatch> SlicePatches(double pictureWidth, double pictureHeight,
+                                     const SliceBorder& border, double pixelsPerUnit,
+                                     const PixelRect& at);
+
+// The size a label's text is drawn at: from startSize (pixels), shrunk by a tenth at a time
+// until fits(size) holds, at most 24 times and never below 2 pixels.
+double FitTextSize(double startSize, const std::function<bool(double size)>& fits);
+
+// A text's lines broken at spaces only, greedily, so that each line is at most maxWidth wide as
+// measured (a word wider than that stands alone on its line); line breaks in the text are kept.
+// Unwrapped text breaks only at its line breaks.
+std::vector<std::string> WrapText(std::string_view text, bool wrap, double maxWidth,
+                                  const std::function<double(std::string_view)>& measure);
+
+// A label's text laid out in its rectangle: the size, and each line's text, left edge and top.
+struct TextLine {
+  std::string text;
+  double x = 0, y = 0, width = 0;
+};
+struct TextLayout {
+  double fontSize = 0;    // pixels
+  double lineHeight = 0;  // pixels
+  std::vector<TextLine> lines;
+};
+// How tall a line of text of this size is (the desktop's Sans, as pango lays it out).
+inline constexpr double kLineHeightPerSize = 1.17;
+// measure(text, size) is the width in pixels of one line of the label's font at that size.
+TextLayout LayOutLabel(const Label& label, const PixelRect& at, double pixelsPerUnit,
+                       const std::function<double(std::string_view, double size)>& measure);
+
+}  // namespace minihub
