@@ -58,7 +58,8 @@ def level_box(y, manager=True):
         {"name": "Level", "components": [label("", [500, 100], fontSize=64, color="#ffd24aff", outlineColor=OUT, outlineWidth=8)]},
         {"name": "Bar", "position": [0, -80], "components": [
             {"type": "ProgressSlider", "settings": {"size": [620, 44], "color": "#ffd24aff"}}]}]}
-def lock_parts(p, W, H, badgeY):
+def lock_parts(p, W, H, badgeY, pill=None):
+    pill = pill or min(W, 400)  # the width of the level pill
     return [
         {"name": "Lock", "components": [
             img([W, H], shape="RoundedRect", cornerRadius=36, color="#1a0b4aa8", depth=2),
@@ -68,8 +69,8 @@ def lock_parts(p, W, H, badgeY):
             {"name": "Count", "components": [img([220, 96], "sprites/button_pink.png", border=40, depth=5)], "children": [
                 {"name": "Watch", "position": [-52, 0], "components": [img([76, 76], "sprites/video.png", preserveAspect=True, depth=6)]},
                 {"name": "Text", "position": [38, 0], "components": [label("", [110, 80], fontSize=54, outlineColor=OUT, outlineWidth=6, depth=6)]}]}]},
-        {"name": "Level", "position": [0, badgeY], "components": [img([min(W, 400), 96], "sprites/button_blue.png", border=40, depth=5)], "children": [
-            {"name": "Text", "components": [label("", [min(W, 400) - 40, 80], fontSize=44, color="#ffd24aff", outlineColor=OUT, outlineWidth=6, depth=6)]}]},
+        {"name": "Level", "position": [0, badgeY], "components": [img([pill, 96], "sprites/button_blue.png", border=40, depth=5)], "children": [
+            {"name": "Text", "components": [label("", [pill - 40, 80], fontSize=44, color="#ffd24aff", outlineColor=OUT, outlineWidth=6, depth=6)]}]},
     ]
 def number(W, H):
     return {"name": "Number", "position": [-W // 2 + 30, H // 2 - 30], "components": [
@@ -110,8 +111,8 @@ def message(text, pos, size=(780, 180), font=54):
     return {"name": "Message", "position": pos, "components": [label(text, list(size), fontSize=font, color="#4b2aa8", depth=20)]}
 def coin_amount(name, pos, label_text="", icon="sprites/coin.png"):
     return {"name": name, "position": pos, "children": [
-        {"name": "Icon", "position": [-110, 0], "components": [img([120, 120], icon, preserveAspect=True, depth=20)]},
-        {"name": "Text", "position": [50, 0], "components": [label(label_text, [240, 110], fontSize=80, color="#ffd24aff", outlineColor=OUT, outlineWidth=8, depth=20)]}]}
+        {"name": "Icon", "position": [-125, 0], "components": [img([120, 120], icon, preserveAspect=True, depth=20)]},
+        {"name": "Text", "position": [55, 0], "components": [label(label_text, [240, 110], fontSize=80, color="#ffd24aff", outlineColor=OUT, outlineWidth=8, depth=20)]}]}
 
 
 def dialogs():
@@ -328,7 +329,7 @@ def level_lock_item():
                                "levelReachLabel": "./Level/Text", "lvlValuePrefKey": "PlayerLvl"}}],
             "children": [number(W, H),
                          {"name": "Frame", "components": [img([W + 20, H + 20], "sprites/item_frame.png", border=48, depth=3)]}]
-                        + lock_parts(".", W, H, -H // 2 - 60)
+                        + lock_parts(".", W, H, -H // 2 - 60, pill=330)
                         + [{"name": "Caption", "position": [0, -H // 2 - 150], "components": [title_label("", [320, 70], 44)]}]}
 
 

@@ -67,6 +67,7 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
   config.scene = options.scene;
   config.realtime = options.realtime;
   config.strict = options.strict;
+  config.watch = options.watch;
   config.clock = options.clock;
   config.seed = options.seed ? *options.seed : std::random_device{}();
   config.androidApi = options.androidApi;

@@ -8,10 +8,12 @@
 #include "app/command_line.h"
 #include "app/options.h"
 #include "app/runner.h"
+#include "app/scene_watch.h"
 #include "app/session_clock.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
+#include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/session/session_commands.h"
 #include "platform/session/static_events.h"
 #include "platform/ui/clickable.h"
@@ -63,7 +65,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
   std::string error;
   ASSERT_TRUE(ParseAppOptions(
       {"--content", "c", "--data=d", "--scene", "menu", "--script", "-", "--realtime", "--strict",
-       "--clock", "2024-01-15T10:00:00+02:00", "--seed", "7", "--android-api", "20"},
+       "--clock", "2024-01-15T10:00:00+02:00", "--seed", "7", "--android-api", "20", "--watch"},
       TestEnvironment(), o, error))
       << error;
   EXPECT_EQ(o.contentDir, "c");
@@ -75,6 +77,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
   EXPECT_EQ(o.clock, "2024-01-15T10:00:00+02:00");
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.androidApi, 20);
+  EXPECT_TRUE(o.watch);
   EXPECT_FALSE(o.help);
   ASSERT_TRUE(ParseAppOptions({"--android-api", "none"}, TestEnvironment(), o, error));
   EXPECT_FALSE(o.androidApi) << "a host without the Android bridge";
@@ -311,6 +314,26 @@ TEST_F(RunnerTest, TheTranscriptInterleavesLogAndOutputAndBadLinesDoNotStopTheRu
                   "ProbeRuns = 2 (int)",      //
                   "> prefs \"no such key\"",  //
                   "no such key is not set"));
+}
+
+// A dependency check still held when its process ends (a restart, the end of the script) must
+// not keep the engine waiting for its worker: the session would never end.
+TEST_F(RunnerTest, AHeldAnalyticsCheckLetsTheProcessEnd) {
+  std::vector<DependencyCheck> checks;
+  {
+    Runner runner(config, [this](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_TRUE(runner.Start());
+    auto hold = [&] {
+      auto& sdk = SimulatedAnalyticsSdk::Install(runner.engine());
+      sdk.HoldChecks();
+      checks.push_back(sdk.CheckAndFixDependenciesAsync());
+    };
+    hold();
+    EXPECT_TRUE(runner.Execute("restart", 1));
+    EXPECT_TRUE(checks[0].isDone());
+    hold();
+  }
+  EXPECT_TRUE(checks[1].isDone());
 }
 
 TEST_F(RunnerTest, StrictStopsAtTheFirstBadLine) {
@@ -567,6 +590,95 @@ TEST_F(RunnerTest, ABrokenSceneFileIsReportedAndTheSessionGoesOn) {
   EXPECT_THAT(lines[2],
               HasSubstr("broken.json:1:52: A: components[0].type: unknown component type"));
   EXPECT_EQ(lines[4], "[probe]");  // the old scene stays
+}
+
+// --watch: the test saves files between the lines a runner executes.
+class WatchTest : public RunnerTest {
+ protected:
+  WatchTest() {
+    config.watch = true;
+    config.scene = "watched";
+    std::filesystem::create_directories(content / "prefabs");
+    WritePrefab("Thing", R"({"name": "Thing", "components": [{"type": "Probe",
+                              "settings": {"key": "ThingRuns"}}]})");
+    WriteScene("watched", Watched("first"));
+  }
+  static std::string Watched(const std::string& text) {
+    return R"({"objects": [{"name": "Root", "components": [{"type": "Probe",
+               "settings": {"text": ")" +
+           text + R"("}}]}, {"prefab": "Thing", "name": "T"}]})";
+  }
+  void WritePrefab(const std::string& name, const std::string& json) {
+    std::ofstream(content / "prefabs" / (name + ".json")) << json;
+  }
+  // As editors save: a new file renamed onto the old one.
+  void ReplaceScene(const std::string& name, const std::string& json) {
+    std::filesystem::path file = content / "scenes" / (name + ".json");
+    std::ofstream(file.string() + ".new") << json;
+    std::filesystem::rename(file.string() + ".new", file);
+  }
+  // The lines each step printed.
+  std::vector<std::string> Step(Runner& runner, const std::string& line) {
+    lines.clear();
+    runner.Execute(line, 1);
+    return lines;
+  }
+};
+
+TEST_F(WatchTest, TheRunningSceneReloadsWhenItsFilesChangeAndABrokenFileKeepsIt) {
+  Runner runner(config, [this](std::string_view line) { lines.emplace_back(line); });
+  ASSERT_TRUE(runner.Start());
+  Step(runner, "log off");
+  Step(runner, "frames 1");
+
+  WriteScene("watched", Watched("second"));
+  WriteScene("probe", "{}");  // not the running scene's
+  // Saved between lines: the next line finds the scene reloaded.
+  EXPECT_THAT(Step(runner, "get Root Probe.text"),
+              ElementsAre("[watch] reloaded watched (scenes/watched.json changed)",
+                          "> get Root Probe.text", "Probe.text = \"second\""));
+  EXPECT_THAT(Step(runner, "frames 1"), ElementsAre("> frames 1"));  // once
+
+  // Two errors, both listed, and the running scene still answers.
+  Step(runner, "log on");
+  ReplaceScene("watched", R"({"objects": [{"name": 5}, {"name": "B", "components": [
+                               {"type": "Nope"}]}]})");
+  std::vector<std::string> broken = Step(runner, "state Root");
+  ASSERT_GE(broken.size(), 5u);
+  EXPECT_THAT(broken[0], HasSubstr("watched.json:1:14: name: expected a text"));
+  EXPECT_THAT(broken[1], HasSubstr("B: components[0].type: unknown component type \"Nope\""));
+  EXPECT_THAT(broken[2], HasSubstr("2 errors (listed above)"));
+  EXPECT_EQ(broken[3],
+            "[watch] watched not reloaded (scenes/watched.json changed): it has errors, listed "
+            "above; the running scene stays");
+  EXPECT_EQ(broken[4], "> state Root");
+  EXPECT_EQ(broken.back(), "    text = \"second\"");
+  Step(runner, "log off");
+
+  // Fixed, and a prefab it places changes.
+  WriteScene("watched", Watched("third"));
+  EXPECT_THAT(Step(runner, "get Root Probe.text"),
+              ElementsAre("[watch] reloaded watched (scenes/watched.json changed)",
+                          "> get Root Probe.text", "Probe.text = \"third\""));
+  WritePrefab("Thing", R"({"name": "Thing", "components": [{"type": "Probe",
+                            "settings": {"key": "ThingRuns", "text": "changed"}}]})");
+  WritePrefab("Other", "{}");
+  EXPECT_THAT(Step(runner, "get T Probe.text"),
+              ElementsAre("[watch] reloaded watched (prefabs/Thing.json changed)",
+                          "> get T Probe.text", "Probe.text = \"changed\""));
+}
+
+TEST_F(WatchTest, PrefabFilesAreFollowedThroughPrefabsAndBadNamesAreNotWatched) {
+  WritePrefab("Outer", R"({"name": "Outer", "children": [{"prefab": "Inner"},
+                            {"prefab": "../scenes/watched"}]})");
+  WritePrefab("Inner", R"({"name": "Inner", "children": [{"prefab": "Outer"}]})");
+  WriteScene("nested", R"({"objects": [{"prefab": "Outer"}, {"prefab": "Missing"},
+                            {"name": "x", "settings": {"prefab": 3}}]})");
+  std::set<std::filesystem::path> prefabs =
+      SceneWatch::PrefabFiles(content / "scenes" / "nested.json");
+  EXPECT_THAT(prefabs,
+              ElementsAre(content / "prefabs" / "Inner.json", content / "prefabs" / "Missing.json",
+                          content / "prefabs" / "Outer.json"));
 }
 
 // ---- the program ----

@@ -118,7 +118,10 @@ MINIHUB_SESSION_COMMAND(set, "set PATH Component.field VALUE",
   if (args.size() != 3) throw SessionError("expected PATH Component.field VALUE");
   Runner& runner = TheRunner();
   SceneObject& object = ObjectAt(engine, args[0]);
-  auto [type, field] = Qualified(args[1], "field");
+  // Plain names, not a structured binding: the lambda below captures them (clang 14 cannot).
+  const std::pair<std::string, std::string> qualified = Qualified(args[1], "field");
+  const std::string& type = qualified.first;
+  const std::string& field = qualified.second;
   Component& component = ComponentOf(object, type, /*baseAllowed=*/false);
   const ComponentType& registered = RegisteredType(type);
   std::vector<std::string> names = registered.fieldNames();

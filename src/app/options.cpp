@@ -91,6 +91,9 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
     } else if (arg == "--strict") {
       if (!noValue()) return false;
       options.strict = true;
+    } else if (arg == "--watch") {
+      if (!noValue()) return false;
+      options.watch = true;
     } else if (arg == "--window") {
       if (!noValue()) return false;
       options.window = true;
@@ -175,6 +178,8 @@ options:
                     without the Android bridge
   --window          show the app in a desktop window (real time; the script runs in it too)
   --screenshot FILE with --window: save a PNG of the window once the script has run, and exit
+  --watch           reload the running scene when its scene, prefab or data files change on
+                    disk (a broken file keeps the running scene and its errors are listed)
   --help            show this text
 
 Type `help` at the prompt (or put it in a script) for the session commands.

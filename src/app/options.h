@@ -36,6 +36,7 @@ struct AppOptions {
   // The simulated phone's API level (android.os.Build$VERSION.SDK_INT); none: a host without
   // the Android bridge.
   std::optional<int32_t> androidApi = 34;
+  bool watch = false;                     // reload the running scene when its files change
   bool window = false;                    // the desktop window instead of a headless run
   std::optional<std::string> screenshot;  // with window: a PNG after the script, then exit
   bool help = false;

@@ -72,6 +72,9 @@ bool Runner::Start() {
   }
   for (const auto& duplicate : SessionCommands::Instance().Duplicates())
     Print("[error] the session command \"" + duplicate + "\" is registered twice");
+  if (config_.watch)
+    watch_ = std::make_unique<SceneWatch>(config_.contentDir,
+                                          [this](std::string_view line) { Print(line); });
   OpenStore();
   StartProcess();
   return LoadStartScene();
@@ -99,6 +102,7 @@ void Runner::StartProcess() {
   options.contentDir = config_.contentDir;
   options.app.urlOpener = [this](const std::string& url) { Print("[open-url] " + url); };
   engine_ = std::make_unique<Engine>(std::move(options));
+  if (watch_) watch_->Reset();
   if (config_.androidApi)
     SimulatedAndroidDevice::Install(*engine_, {.sdkInt = *config_.androidApi});
   AudioMixer::Current().SetOutput(std::make_shared<TranscriptAudioOutput>());
@@ -107,6 +111,11 @@ void Runner::StartProcess() {
 }
 
 void Runner::EndProcess() {
+  // The process ends as a killed app does: a dependency check the analytics simulation still
+  // holds is let go, or its worker would keep the engine from shutting down.
+  if (engine_ != nullptr)
+    if (auto* analytics = engine_->services().Get<SimulatedAnalyticsSdk>())
+      analytics->ReleaseChecks();
   engine_.reset();
 }
 
@@ -173,7 +182,14 @@ void Runner::AfterStep(double seconds) {
   }
   clock_->Elapse(seconds);
   StaticEvents::Instance().Refresh();
+  PollWatch();
   if (config_.afterFrame) config_.afterFrame();
+}
+
+void Runner::PollWatch() {
+  if (!watch_) return;
+  watch_->Poll(*engine_);
+  StaticEvents::Instance().Refresh();
 }
 
 void Runner::RunFrames(int64_t count, double seconds) {
@@ -198,6 +214,8 @@ bool Runner::Execute(std::string_view line, int lineNumber) {
     return false;
   }
   if (words.empty()) return true;
+  // A file saved while the prompt waited (no frames ran) reloads before the command sees it.
+  PollWatch();
   if (echo_) Print("> " + std::string(Trim(line)));
   const SessionCommands::Command* command = SessionCommands::Instance().Find(words[0]);
   if (command == nullptr) {

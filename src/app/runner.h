@@ -10,7 +10,8 @@
 // length `frames N SECONDS` gives), run as fast as possible or paced by the real clock; the
 // frames of the real-time loop (the prompt waiting with --realtime, the window after its script)
 // are as long as the real time between them, at most the engine's maximum frame delta. A fixed
-// wall clock moves on with the frames' unscaled time.
+// wall clock moves on with the frames' unscaled time. With `watch`, the running scene's files
+// are looked at after every frame and before every command (SceneWatch).
 #pragma once
 
 #include <atomic>
@@ -25,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/scene_watch.h"
 #include "app/session_clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -38,6 +40,7 @@ struct RunnerConfig {
   std::string scene;                // empty: the content's default (menu)
   bool realtime = false;
   bool strict = false;
+  bool watch = false;                // reload the running scene when its files change (SceneWatch)
   std::optional<std::string> clock;  // ISO-8601: a fixed wall clock
   uint64_t seed = 0;
   std::optional<int32_t> androidApi = 34;  // the simulated phone; none: no Android bridge
@@ -105,6 +108,7 @@ class Runner {
   void StepFrame(double seconds = kFrameSeconds);
   void AfterStep(double seconds);
   void Fail(int lineNumber, const std::string& problem);
+  void PollWatch();
   bool ReadLine(std::istream& in, bool idleFrames, std::string& line);
 
   RunnerConfig config_;
@@ -116,6 +120,7 @@ class Runner {
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<SessionClock> clock_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<SceneWatch> watch_;
   std::string startScene_;
   int processes_ = 0;
 

@@ -161,6 +161,20 @@ std::string AssetDatabase::PathOf(const void* asset) const {
   return it == paths_.end() ? std::string() : it->second;
 }
 
+void AssetDatabase::Forget(std::string_view path) {
+  // Cache keys are "<type>:<path>", one per kind of record read from the path.
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    std::string_view key = it->first;
+    size_t colon = key.find(':');
+    if (colon != std::string_view::npos && key.substr(colon + 1) == path) {
+      forgotten_.push_back(std::move(it->second));
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 RenderTextureRef AssetDatabase::GetRenderTexture(const std::string& name, int width, int height) {
   auto it = renderTextures_.find(name);
   if (it == renderTextures_.end())

@@ -6,9 +6,10 @@
 //   auto table = assets.LoadData<LockItemDataScriptable>("data/items.json");
 //
 // Paths are content paths: relative to the content folder, '/'-separated. A path that would
-// leave the folder (absolute, "..", a link that leads out) is refused. A missing or malformed asset is logged as an
-// error naming the file (and, for data, the field) and loads as null; the app goes on without
-// it. Loaded assets are cached by path; failures are not, so a fixed file loads next time.
+// leave the folder (absolute, "..", a link that leads out) is refused. A missing or malformed asset
+// is logged as an error naming the file (and, for data, the field) and loads as null; the app goes
+// on without it. Loaded assets are cached by path; failures are not, so a fixed file loads next
+// time.
 //
 // Data assets are JSON objects read through the record's field table (DescribeFields): every
 // member must be a declared field; sprites and clips inside are content paths.
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -64,6 +66,12 @@ class AssetDatabase {
 
   // The content path a data asset was loaded from ("" for one this database did not load).
   std::string PathOf(const void* asset) const;
+  // The content paths data was asked for (loaded or not), in path order: what a change on disk
+  // would make stale.
+  std::vector<std::string> DataPaths() const { return {dataPaths_.begin(), dataPaths_.end()}; }
+  // Forgets the data read from a path, so that its next load reads the file again. Records
+  // already handed out stay valid and keep their path.
+  void Forget(std::string_view path);
 
   // Longer paths are refused at once, as the file system would (PATH_MAX).
   static constexpr size_t kMaxContentPath = 4096;
@@ -86,7 +94,9 @@ class AssetDatabase {
   std::map<std::string, std::shared_ptr<const void>, std::less<>> cache_;
   std::map<std::string, RenderTextureRef, std::less<>> renderTextures_;
   std::map<const void*, std::string> paths_;
-  std::vector<std::string> loading_;  // data assets being read, to refuse a cycle
+  std::set<std::string, std::less<>> dataPaths_;
+  std::vector<std::shared_ptr<const void>> forgotten_;  // kept: paths_ knows them by address
+  std::vector<std::string> loading_;                    // data assets being read, to refuse a cycle
 };
 
 template <class T, class Load>
@@ -113,6 +123,7 @@ std::shared_ptr<const T> AssetDatabase::Logged(
 
 template <class T>
 std::shared_ptr<const T> AssetDatabase::RequireData(std::string_view path) {
+  if (dataPaths_.find(path) == dataPaths_.end()) dataPaths_.emplace(path);
   return Cached<T>(path, [&] {
     for (const std::string& open : loading_)
       if (open == path) throw ContentError(std::string(path) + ": refers back to itself");

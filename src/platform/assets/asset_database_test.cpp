@@ -353,6 +353,21 @@ TEST_F(AssetTest, MalformedDataAssetNamesFileAndField) {
   EXPECT_EQ(assets().LoadData<ItemTable>("data/broken.json")->prefix, "fixed");
 }
 
+TEST_F(AssetTest, ForgottenDataIsReadAgainAndWhatWasHandedOutStays) {
+  Write("data/items.json", R"({"prefix": "old"})");
+  auto old = assets().LoadData<ItemTable>("data/items.json");
+  EXPECT_FALSE(assets().LoadData<ItemTable>("data/missing.json"));
+  EXPECT_THAT(assets().DataPaths(), ElementsAre("data/items.json", "data/missing.json"));
+  Write("data/items.json", R"({"prefix": "new"})");
+  EXPECT_EQ(assets().LoadData<ItemTable>("data/items.json"), old) << "cached until forgotten";
+  assets().Forget("data/items.json");
+  auto fresh = assets().LoadData<ItemTable>("data/items.json");
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->prefix, "new");
+  EXPECT_EQ(old->prefix, "old");
+  EXPECT_EQ(assets().PathOf(old.get()), "data/items.json");
+}
+
 TEST_F(AssetTest, DataAssetsNameOtherDataAssetsByPath) {
   Write("data/items.json", R"({"prefix": "Shop"})");
   Write("data/a.json", R"({"main": "data/items.json", "next": "data/b.json"})");

@@ -87,6 +87,8 @@ bool ReadOggVorbis(const std::vector<unsigned char>& data, AudioFileInfo& info,
     if (std::memcmp(data.data() + at, "OggS", 4) == 0) {
       uint64_t granule =
           static_cast<uint64_t>(Le(data.data() + at + 10, 4)) << 32 | Le(data.data() + at + 6, 4);
+      if (granule == ~uint64_t{0}) continue;  // a page on which no packet ends
+      if (granule > static_cast<uint64_t>(INT64_MAX)) break;
       info.frames = static_cast<int64_t>(granule);
       return true;
     }
@@ -114,6 +116,7 @@ bool ReadHeaders(const std::filesystem::path& file, AudioFileInfo& info, std::st
     read = ReadFlac(data, info, error, exact);
   } else if (data.size() >= 4 && std::memcmp(data.data(), "OggS", 4) == 0) {
     read = ReadOggVorbis(data, info, error);
+    exact = info.frames > 0;
   } else {
     error = "not a WAV, FLAC or Ogg Vorbis file";
   }

@@ -121,5 +121,50 @@ TEST(AudioFileInfo, HeadersRefuseWhatIsNotAudio) {
   std::filesystem::remove_all(dir);
 }
 
+// An Ogg Vorbis file of two pages: the identification header, then a page whose granule position
+// is `granule` (all ones: no packet ends on it).
+std::string TwoPageVorbis(uint64_t granule) {
+  auto page = [](uint64_t position, const std::string& packet) {
+    std::string p = std::string("OggS\0\0", 6);
+    for (int i = 0; i < 8; i++) p += static_cast<char>(position >> (8 * i) & 0xff);
+    p += std::string("\x01\0\0\0", 4) + std::string(8, '\0');  // serial, sequence, checksum
+    p += '\x01';                                               // one segment
+    p += static_cast<char>(packet.size());
+    return p + packet;
+  };
+  std::string identification =
+      std::string("\x01vorbis\0\0\0\0\x02\x44\xac\0\0", 16) + std::string(14, '\0');
+  return page(0, identification) + page(granule, std::string(4, '\x55'));
+}
+
+TEST(AudioFileInfo, OggLengthComesFromTheLastPageWhereAPacketEnds) {
+  auto dir = std::filesystem::temp_directory_path() / "minihub_portable_ogg_test";
+  std::filesystem::create_directories(dir);
+  struct Case {
+    uint64_t granule;
+    bool read;
+    int64_t frames;
+  };
+  const Case cases[] = {
+      {44100, true, 44100},
+      {~uint64_t{0}, true, 0},  // no packet ends on the last page: the one before it counts
+      {uint64_t{1} << 63, false, 0},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "clip.ogg", std::ios::binary | std::ios::trunc) << TwoPageVorbis(c.granule);
+    AudioFileInfo info;
+    std::string error;
+    EXPECT_EQ(ReadAudioFileHeaders(dir / "clip.ogg", info, error), c.read) << c.granule;
+    if (c.read) {
+      EXPECT_EQ(info.channels, 2);
+      EXPECT_EQ(info.sampleRate, 44100);
+      EXPECT_EQ(info.frames, c.frames) << c.granule;
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace minihub
