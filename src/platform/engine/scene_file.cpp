@@ -52,7 +52,8 @@ class SceneReader {
       if (!it->is_array()) {
         c.Collect([&] { c.Fail("expected a list"); });
       } else {
-        for (const Json& object : *it) Build(doc, object, nullptr, "", origin, 1, nullptr);
+        for (const Json& object : *it)
+          Build(doc, object, nullptr, SharedText(), origin, 1, nullptr);
       }
     }
     for (auto& resolve : deferred_) {
@@ -68,8 +69,8 @@ class SceneReader {
  private:
   // Where the objects being read come from: the scene file, or a prefab placed by it.
   struct Origin {
-    std::string file;
-    std::string note;                // "(prefab "Item" in scenes/menu.json)"
+    SharedText file;
+    SharedText note;                 // "(prefab "Item" in scenes/menu.json)"
     SceneObject* root = nullptr;     // the prefab's instance, for "./" references
     std::vector<std::string> chain;  // the prefabs being expanded, outermost first
   };
@@ -117,7 +118,7 @@ class SceneReader {
   // Builds one object (or prefab instance) and its children; returns it, or null when it could
   // not be made at all (the error is recorded).
   SceneObject* Build(const JsonDocument& doc, const Json& j, SceneObject* parent,
-                     const std::string& parentPath, Origin& origin, int depth,
+                     const SharedText& parentPath, Origin& origin, int depth,
                      const std::string* rename) {
     FieldContext outer = Context(doc, origin, &j);
     outer.objectPath = parentPath;
@@ -134,10 +135,10 @@ class SceneReader {
       if (rename == nullptr && (name == j.end() || !name->is_string()))
         outer.Member("name").Fail("expected a text");
       std::string own = rename != nullptr ? *rename : name->get<std::string>();
-      std::string path = parentPath.empty() ? own : parentPath + "/" + own;
+      std::string path = parentPath.empty() ? own : parentPath.str() + "/" + own;
       made = &Create(own, parent, path, outer);
       FieldContext context = Context(doc, origin, &j);
-      context.objectPath = path;
+      context.objectPath = std::move(path);
       Only(j, {"name", "active", "position", "components", "children"}, context);
       Body(doc, j, *made, context, origin, depth);
     });
@@ -233,7 +234,7 @@ class SceneReader {
   // {"prefab": "Item", "name": ..., "overrides": {"Price/Label.text": "300"}, ...}: the prefab's
   // object, renamed, with its settings overridden by path and objects or components added.
   SceneObject* Instance(const JsonDocument& doc, const Json& j, SceneObject* parent,
-                        const std::string& parentPath, Origin& origin, int depth,
+                        const SharedText& parentPath, Origin& origin, int depth,
                         const std::string* rename) {
     FieldContext context = Context(doc, origin, &j);
     context.objectPath = parentPath;
@@ -259,16 +260,16 @@ class SceneReader {
     inner.file = prefabDoc.name();
     inner.chain = origin.chain;
     inner.chain.push_back(prefab);
-    inner.note = "(prefab \"" + prefab + "\"";
-    for (size_t i = origin.chain.size(); i-- > 0;)
-      inner.note += " in prefab \"" + origin.chain[i] + "\"";
-    inner.note += " in " + origins_.front().file + ")";
+    std::string note = "(prefab \"" + prefab + "\"";
+    for (size_t i = origin.chain.size(); i-- > 0;) note += " in prefab \"" + origin.chain[i] + "\"";
+    note += " in " + origins_.front().file.str() + ")";
+    inner.note = std::move(note);
     SceneObject* root = Build(prefabDoc, prefabDoc.root(), parent, parentPath, inner, depth,
                               newName.empty() ? nullptr : &newName);
     if (root == nullptr) return nullptr;
     inner.root = root;
 
-    context.objectPath = parentPath.empty() ? root->name() : parentPath + "/" + root->name();
+    context.objectPath = parentPath.empty() ? root->name() : parentPath.str() + "/" + root->name();
     Only(j, {"prefab", "name", "active", "position", "overrides", "components", "children"},
          context);
     Body(doc, j, *root, context, origin, depth);
