@@ -1,7 +1,7 @@
 #!/bin/bash
 # Makes the README's screenshots from the desktop window: the menu, the buy dialog of a
-# coin-locked game, the store screen and a game; the progress screen; the economy, ads, widgets
-# and demo scenes. Each is a fresh player on its own data folder. Needs a built
+# coin-locked game, the store screen, a game and a game whose page is missing; the progress
+# screen; the economy, ads, widgets and demo scenes. Each is a fresh player on its own data folder. Needs a built
 # build/src/app/minihub (with the window) and xvfb-run; writes docs/window-*.png.
 #   tools/make_screenshots.sh [BUILD_DIR] [NAME...]   (only the named shots)
 set -euo pipefail
@@ -59,6 +59,13 @@ ad next close
 wait 1
 tap Canvas/View/Items/Item1
 wait 8
+S
+
+# A game whose page is missing: our page for a failed load, in place of the engine's.
+shoot failed-page menu <<'S'
+prefs set SceneParameter text GameItem9
+load game
+wait 3
 S
 
 # The progress screen at level 2: a video lock, a level lock and a free item; two store items.

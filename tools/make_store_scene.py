@@ -9,8 +9,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from scene_json import place, write_prefab, write_scene  # noqa: E402
 
-def label(name, text, pos, size, color=None, depth=3, outline=False):
+def label(name, text, pos, size, color=None, depth=3, outline=False, font=None):
     s = {"text": text, "size": size, "depth": depth}
+    if font: s["fontSize"] = font
     if color: s["color"] = color
     if outline: s.update({"outlineColor": [0.1, 0.05, 0.2, 0.85], "outlineWidth": 5})
     return {"name": name, "position": pos, "components": [{"type": "Label", "settings": s}]}
@@ -128,13 +129,15 @@ canvas = [
                                               "restoreWindow": "Canvas/RestoreWindow"}}]},
     # Modal: while it is open, the screen behind is dimmed and takes no taps.
     {"name": "RestoreWindow", "position": [540, 960], "components": [{"type": "PupupWindow"}, {"type": "ModalBackdrop"}], "children": [
-        image("Panel", [0, 0], [760, 480], sprite="sprites/panel.png", depth=11, extra={"border": 64}),
-        label("Message", "Your purchases were restored", [0, 90], [640, 60], [0.25, 0.15, 0.45, 1], depth=12),
-        {"name": "Close", "position": [0, -110], "components": [
-            {"type": "Image", "settings": {"size": [300, 110], "depth": 12, "sprite": "sprites/button_green.png", "border": 48}},
-            {"type": "Button", "settings": {"size": [300, 100], "clickList": [
+        image("Panel", [0, 0], [800, 520], sprite="sprites/panel.png", depth=11, extra={"border": 64}),
+        image("Ribbon", [0, 230], [560, 130], sprite="sprites/button_blue.png", depth=12),
+        label("Title", "Restored", [0, 234], [500, 100], WHITE, depth=13, outline=True),
+        label("Message", "Your purchases were restored", [0, 40], [660, 150], [0.29, 0.16, 0.66, 1], depth=12, font=54),
+        {"name": "Close", "position": [0, -150], "components": [
+            {"type": "Image", "settings": {"size": [320, 120], "depth": 12, "sprite": "sprites/button_green.png", "border": 48}},
+            {"type": "Button", "settings": {"size": [320, 120], "clickList": [
                 {"target": "Canvas/RestoreWindow", "component": "PupupWindow", "method": "CloseWindow"}]}}],
-         "children": [label("Label", "OK", [0, 4], [260, 64], WHITE, depth=13, outline=True)]}]},
+         "children": [label("Label", "OK", [0, 4], [260, 80], WHITE, depth=13, outline=True)]}]},
 ]
 
 scene = {"objects": [

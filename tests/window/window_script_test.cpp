@@ -235,10 +235,14 @@ TEST_F(DesktopWindowScriptTest, PagesShareOneViewAFailedPageShowsOursAndTheViewG
 }
 
 TEST_F(DesktopWindowScriptTest, TheWebViewSitsInsideThePhoneScreenOfALandscapeWindow) {
+  // Green for the page's first 180 CSS pixels, blue after: half of the phone's 360.
+  std::ofstream(root / "content" / "game" / "half.html")
+      << "<html><body style=\"margin:0;background:#0000c0\">"
+         "<div style=\"width:180px;height:100vh;background:#00c000\"></div></body></html>";
   fs::path page = root / "page.png";
   ASSERT_EQ(Run("resize 900 500\n"
                 "frames 2\n"
-                "page game/index.html\n"
+                "page game/half.html\n"
                 "wait 3\n",
                 page),
             0)
@@ -246,11 +250,16 @@ TEST_F(DesktopWindowScriptTest, TheWebViewSitsInsideThePhoneScreenOfALandscapeWi
   Picture shot = Picture::Load(page);
   ASSERT_EQ(shot.width, 900) << Output();
   ASSERT_EQ(shot.height, 500);
-  // The phone screen is 500 * 9 / 16 = 281 pixels wide, centred: 309..590.
-  for (int x : {312, 450, 587})
+  // The phone screen is 500 * 9 / 16 = 281 pixels wide, centred: 309..590. The page is laid
+  // out 360 CSS pixels wide as on the phone, so its green half ends in the middle, at 450.
+  for (int x : {312, 430})
     EXPECT_TRUE(Near(shot.At(x, 250), 0xff00c000u)) << x << ": " << std::hex << shot.At(x, 250);
-  for (int x : {20, 300, 600, 880})
+  for (int x : {470, 587})
+    EXPECT_TRUE(Near(shot.At(x, 250), 0xff0000c0u)) << x << ": " << std::hex << shot.At(x, 250);
+  for (int x : {20, 300, 600, 880}) {
     EXPECT_FALSE(Near(shot.At(x, 250), 0xff00c000u)) << x << " is outside the phone";
+    EXPECT_FALSE(Near(shot.At(x, 250), 0xff0000c0u)) << x << " is outside the phone";
+  }
 }
 
 }  // namespace

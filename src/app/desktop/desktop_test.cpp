@@ -23,6 +23,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/label.h"
 #include "platform/ui/modal_backdrop.h"
+#include "platform/web/back_button.h"
 #include "platform/web/gtk/gtk_web_view.h"
 #include "platform/web/gtk/webkit_test_setup.h"
 #include "platform/web/web_view.h"
@@ -420,6 +421,20 @@ TEST_F(DesktopWindowTest, AShownAdCoversTheWindowUntilClosedOrCountedDown) {
   EXPECT_FALSE(rewarded()) << "closed early";
   EXPECT_THAT(printed, ::testing::Contains("[ads] rewarded closed"));
   EXPECT_EQ(Screenshot().At(block.x, block.y), 0xffff0000u);
+
+  // The back key closes the ad as its button does; the scene beneath hears nothing of it.
+  int backs = 0;
+  BackButton::Of(engine()).OnPressed.Subscribe(Delegate<void()>::Bind(this, [&] { ++backs; }));
+  show();
+  window->BackKey();
+  Frame();
+  Frame();
+  EXPECT_FALSE(window->adShown());
+  EXPECT_FALSE(rewarded());
+  EXPECT_EQ(backs, 0);
+  window->BackKey();
+  Frame();
+  EXPECT_EQ(backs, 1) << "without an ad the key is the phone's back button";
 
   show();
   Seconds(DesktopWindow::kAdSeconds - 1.5);

@@ -112,7 +112,7 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
                                   gpointer self) -> gboolean {
                      auto* window = static_cast<DesktopWindow*>(self);
                      if (keyval != GDK_KEY_Escape || window->engine_ == nullptr) return FALSE;
-                     BackButton::Of(*window->engine_).Press();
+                     window->BackKey();
                      return TRUE;
                    }),
                    this);
@@ -161,11 +161,16 @@ void DesktopWindow::BuildAdOverlay() {
   gtk_widget_add_css_class(title, "title-1");
   gtk_widget_set_vexpand(title, TRUE);
   gtk_widget_set_valign(title, GTK_ALIGN_END);
+  GtkWidget* note = gtk_label_new("A simulated ad");
+  gtk_widget_add_css_class(note, "minihub-ad-note");
   adCountdown_ = gtk_label_new("");
+  gtk_widget_add_css_class(adCountdown_, "minihub-ad-countdown");
   gtk_widget_set_vexpand(adCountdown_, TRUE);
   gtk_widget_set_valign(adCountdown_, GTK_ALIGN_START);
+  gtk_widget_set_halign(adCountdown_, GTK_ALIGN_CENTER);
   gtk_box_append(GTK_BOX(adLayer_), close);
   gtk_box_append(GTK_BOX(adLayer_), title);
+  gtk_box_append(GTK_BOX(adLayer_), note);
   gtk_box_append(GTK_BOX(adLayer_), adCountdown_);
 
   GtkCssProvider* css = gtk_css_provider_new();
@@ -174,6 +179,11 @@ void DesktopWindow::BuildAdOverlay() {
                                   ".minihub-ad { background: #202a44; }"
                                   ".minihub-ad label { color: #ffffff; font-weight: bold; }"
                                   ".minihub-ad .title-1 { font-size: 48px; }"
+                                  ".minihub-ad label.minihub-ad-note { color: #9aa6c8; "
+                                  "  font-weight: normal; }"
+                                  ".minihub-ad label.minihub-ad-countdown { font-size: 20px; "
+                                  "  color: #fff27a; background: rgba(255, 255, 255, 0.1); "
+                                  "  border-radius: 999px; padding: 6px 20px; }"
                                   ".minihub-ad button.minihub-ad-close {"
                                   "  background: #ff8a1f; border-radius: 999px; border: 3px solid "
                                   "#a34a05; padding: 4px 18px; box-shadow: none; }"
@@ -196,6 +206,17 @@ void DesktopWindow::CloseAd() {
   if (!engine || engine != engine_) return;
   if (auto* ads = engine->services().Get<SimulatedAdNetwork>()) ads->EndShownAd(AdEnding::Closed);
   UpdateAdOverlay();
+}
+
+void DesktopWindow::BackKey() {
+  if (!engine_) return;
+  // A shown ad is above the app, as its own screen on the phone: the key closes it, and the
+  // scene beneath never hears of it.
+  if (adShown()) {
+    CloseAd();
+    return;
+  }
+  BackButton::Of(*engine_).Press();
 }
 
 void DesktopWindow::UpdateAdOverlay() {

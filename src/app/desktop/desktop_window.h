@@ -65,6 +65,8 @@ class DesktopWindow {
   void PointerDown(Vector2 pixel);
   void PointerMoved(Vector2 pixel);
   void PointerUp(Vector2 pixel);
+  // The phone's back key (Escape): closes a shown ad, else goes to the phone's back button.
+  void BackKey();
 
   // The ad overlay: up while the simulated network shows an ad.
   static constexpr double kAdSeconds = 5;

@@ -171,14 +171,21 @@ class Painter {
     items_.push_back(Fill(fill, color, fill.height / 2));
   }
 
-  // A render texture shows its clear colour, or a placeholder tone while it plays a clip (the
-  // browser draws no video pictures).
+  // A render texture shows its video's current frame (".y4m" clips, decoded by the page; the
+  // placeholder tone until it has), or its clear colour.
   void Texture(const TextureWidget& widget, const PixelRect& at, const Color& tint) {
     Color shade = Times(widget.color, tint);
     Color color{0.1f, 0.1f, 0.1f, 1};
-    if (auto* render = dynamic_cast<const RenderTexture*>(widget.texture.get()))
+    auto* render = dynamic_cast<const RenderTexture*>(widget.texture.get());
+    if (render)
       color = render->shownClip().empty() ? render->clearColor() : Color{0.2f, 0.2f, 0.35f, 1};
-    items_.push_back(Fill(at, Times(color, shade)));
+    Json item = Fill(at, Times(color, shade));
+    if (render && !render->shownClipPath().empty()) {
+      item["video"] = render->shownClipPath();
+      item["frame"] = render->shownFrame();
+      item["shade"] = Rgba(shade);
+    }
+    items_.push_back(std::move(item));
   }
 
  private:

@@ -14,6 +14,8 @@
 //    dw, dh], ...], "tint": [r, g, b], "alpha": A}
 //   {"text": [[line, x, y], ...], "font": "bold 24px sans-serif", "size": S, "lineHeight": H,
 //    "color": [...], "shadow": [r, g, b, a, dx, dy], "outline": [r, g, b, a, width]}
+//   {"fill": ..., "video": "videos/gemswap.y4m", "frame": N, "shade": [r, g, b, a]}  (a frame
+//    of a video multiplied by the shade; the fill until the page has the frame)
 // with colours 0..1 and an optional "clip" of {"rect": [x, y, w, h]} or {"sector": [cx, cy,
 // radius, from, to]} (radians, clockwise from three o'clock) for a partly filled image. A sprite
 // without "patches" is stretched over "at".

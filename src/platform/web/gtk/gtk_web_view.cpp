@@ -17,6 +17,9 @@ namespace {
 constexpr int kStatusOk = 200;
 constexpr int kStatusNotFound = 404;
 constexpr int kStatusFailed = 500;
+// The phone's screen is this many CSS pixels across (1080 pixels at a device pixel ratio of 3):
+// pages are zoomed to it, so that they are laid out as on the phone whatever the window's size.
+constexpr double kScreenCssWidth = 360;
 
 // The content-filter regular expressions know only a few escapes; every other byte is literal.
 std::string RegexLiteral(std::string_view text) {
@@ -164,6 +167,7 @@ class GtkWebViewBackend : public WebViewBackend {
     gtk_widget_set_margin_end(view_, right);
     gtk_widget_set_margin_top(view_, top);
     gtk_widget_set_margin_bottom(view_, bottom);
+    if (width > 0) webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view_), width / kScreenCssWidth);
   }
 
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {

@@ -8,7 +8,8 @@
 // load-changed STARTED / FINISHED become the page reports (a file page that loaded is 200),
 // load-failed a finished page with an error status (404 when the file is missing), and the view
 // then shows our own small page for it (FailedPageHtml) in place of the engine's. The look is
-// the widget's visibility, opacity and background colour; a slide moves it by its margins.
+// the widget's visibility, opacity and background colour; a slide moves it by its margins. Pages
+// are zoomed so that the overlay's width is 360 CSS pixels, the phone's, at any window size.
 //
 // A page may read the other files of the assets folder (allow-file-access-from-file-urls) and
 // nothing else of the machine: a content filter blocks every other file address, navigation

@@ -1,0 +1,447 @@
+// minihub-web: the app in a web page (WebAssembly). The page's script (minihub_web.js) loads
+// the content and the player's store, then either plays the app on its canvas or runs a
+// session script and hands back the transcript. The functions the page calls are the
+// minihub_* exports below; what this side asks of the page goes through Module.minihubHost.
+//
+// Play: minihub_start, then minihub_frame on every animation frame (the frames it runs, the
+// ad overlay's state and the display list to draw), minihub_pointer for the finger,
+// minihub_back for the phone's back button, minihub_close_ad for the ad's close button and
+// minihub_page_event for what an iframe's page did.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/app_main.h"
+#include "app/runner.h"
+#include "app/web/display_list.h"
+#include "app/web/frame_pacer.h"
+#include "app/web/pointer_gesture.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/text.h"
+#include "platform/media/audio_mixer.h"
+#include "platform/media/audio_output.h"
+#include "platform/sdk/ads/simulated_ad_network.h"
+#include "platform/web/asset_url.h"
+#include "platform/web/back_button.h"
+
+// clang-format off
+EM_JS(double, minihub_js_measure, (const char* text, double size, int bold), {
+  return Module.minihubHost.measure(UTF8ToString(text), size, bold !== 0);
+});
+EM_JS(void, minihub_js_view_create, (int id), { Module.minihubHost.viewCreate(id); });
+EM_JS(void, minihub_js_view_destroy, (int id), { Module.minihubHost.viewDestroy(id); });
+EM_JS(void, minihub_js_view_load, (int id, const char* path), {
+  Module.minihubHost.viewLoad(id, UTF8ToString(path));
+});
+EM_JS(void, minihub_js_view_reload, (int id), { Module.minihubHost.viewReload(id); });
+EM_JS(int, minihub_js_view_back, (int id), { return Module.minihubHost.viewBack(id) ? 1 : 0; });
+EM_JS(void, minihub_js_view_look, (int id, int visible, double opacity, double x, double y,
+                                   double width, double height, double r, double g, double b,
+                                   double a), {
+  Module.minihubHost.viewLook(id, visible !== 0, opacity, x, y, width, height, [r, g, b, a]);
+});
+EM_JS(void, minihub_js_sound_start, (const char* source, const char* path, double volume,
+                                     double pitch, int loop), {
+  Module.minihubHost.soundStart(UTF8ToString(source), UTF8ToString(path), volume, pitch,
+                                loop !== 0);
+});
+EM_JS(void, minihub_js_sound_stop, (const char* source), {
+  Module.minihubHost.soundStop(UTF8ToString(source));
+});
+// clang-format on
+
+namespace minihub {
+namespace {
+
+// Where the page's file system has the content and the player's data (mounted by the page).
+constexpr const char* kContentDir = "/content";
+constexpr const char* kDataDir = "/data";
+constexpr int kStatusOk = 200;
+constexpr int kStatusNotFound = 404;
+
+// A content path as the page addresses it: the content folder is served beside the page.
+std::string PagePath(const std::string& contentPath) {
+  return "content/" + contentPath;
+}
+
+class IframeWebViewPlatform;
+
+// One web view: an <iframe> of the page, above the canvas, inside the phone's screen. It shows
+// only pages of the content folder: another address is refused, as the desktop refuses it.
+class IframeWebViewBackend : public WebViewBackend {
+ public:
+  IframeWebViewBackend(IframeWebViewPlatform& platform, int id, std::filesystem::path contentDir,
+                       Reports reports);
+  ~IframeWebViewBackend() override;
+
+  void Load(const std::string& url) override {
+    std::optional<std::filesystem::path> page = AssetPathOfUrl(contentDir_, url);
+    if (!page) {
+      Log::Warning("WebView: refused a navigation to " + url);
+      return;
+    }
+    std::string relative = page->lexically_relative(contentDir_).generic_string();
+    if (reports_.pageStarted) reports_.pageStarted(url);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*page, error)) {
+      if (reports_.pageFinished) reports_.pageFinished(kStatusNotFound, url);
+      return;
+    }
+    loading_ = url;
+    minihub_js_view_load(id_, PagePath(relative).c_str());
+  }
+  void Reload() override { minihub_js_view_reload(id_); }
+  bool GoBack() override { return minihub_js_view_back(id_) != 0; }
+  void SetLook(const WebViewLook& look) override {
+    look_ = look;
+    Place();
+  }
+
+  void Place();
+  // The iframe's page has loaded (`contentPath` inside the content folder), or navigated
+  // somewhere it may not go.
+  void Finished(const std::string& contentPath) {
+    std::string url = AssetUrl(contentDir_, contentPath);
+    if (url.empty()) return;
+    if (url != loading_ && reports_.pageStarted) reports_.pageStarted(url);  // a link it followed
+    loading_.clear();
+    if (reports_.pageFinished) reports_.pageFinished(kStatusOk, url);
+  }
+  void Refused(const std::string& address) {
+    Log::Warning("WebView: refused a navigation to " + address);
+  }
+
+ private:
+  IframeWebViewPlatform& platform_;
+  int id_;
+  std::filesystem::path contentDir_;
+  Reports reports_;
+  WebViewLook look_;
+  std::string loading_;
+};
+
+class IframeWebViewPlatform : public WebViewPlatform {
+ public:
+  std::unique_ptr<WebViewBackend> Create(const std::filesystem::path& contentDir,
+                                         WebViewBackend::Reports reports) override {
+    return std::make_unique<IframeWebViewBackend>(*this, nextId_++, contentDir, std::move(reports));
+  }
+  void Add(int id, IframeWebViewBackend* view) { views_[id] = view; }
+  void Remove(int id) { views_.erase(id); }
+  IframeWebViewBackend* Find(int id) {
+    auto found = views_.find(id);
+    return found == views_.end() ? nullptr : found->second;
+  }
+  // The phone's screen in the page's CSS pixels; every view is placed again when it moves.
+  void SetScreen(const PixelRect& screen) {
+    if (screen == screen_) return;
+    screen_ = screen;
+    for (auto& [id, view] : views_) view->Place();
+  }
+  const PixelRect& screen() const { return screen_; }
+
+ private:
+  int nextId_ = 1;
+  std::map<int, IframeWebViewBackend*> views_;
+  PixelRect screen_;
+};
+
+IframeWebViewBackend::IframeWebViewBackend(IframeWebViewPlatform& platform, int id,
+                                           std::filesystem::path contentDir, Reports reports)
+    : platform_(platform),
+      id_(id),
+      contentDir_(std::move(contentDir)),
+      reports_(std::move(reports)) {
+  platform_.Add(id_, this);
+  minihub_js_view_create(id_);
+}
+
+IframeWebViewBackend::~IframeWebViewBackend() {
+  platform_.Remove(id_);
+  minihub_js_view_destroy(id_);
+}
+
+void IframeWebViewBackend::Place() {
+  const PixelRect& screen = platform_.screen();
+  PixelRect at = PlaceWebView(look_, screen.width, screen.height);
+  const Color& bg = look_.background;
+  minihub_js_view_look(id_, look_.visible, look_.opacity, screen.x + at.x, screen.y + at.y,
+                       at.width, at.height, bg.r, bg.g, bg.b, bg.a);
+}
+
+// Sounds through the page's WebAudio: each one by its source's name, so that a stop ends them.
+class WebAudioOutput : public AudioOutput {
+ public:
+  void Started(const PlayedSound& sound) override {
+    if (sound.clipPath.empty()) return;
+    if (AssetUrl(kContentDir, sound.clipPath).empty()) {
+      Log::Warning("Browser: refused a sound outside the content folder: " + sound.clipPath);
+      return;
+    }
+    minihub_js_sound_start(sound.source.c_str(), PagePath(sound.clipPath).c_str(),
+                           sound.audibleVolume, sound.pitch, sound.loop);
+  }
+  void Stopped(const std::string& source) override { minihub_js_sound_stop(source.c_str()); }
+};
+
+// The app being played on the page's canvas.
+class BrowserApp {
+ public:
+  explicit BrowserApp(RunnerConfig config)
+      : painter_(config.contentDir,
+                 [](std::string_view text, double size, bool bold) {
+                   return minihub_js_measure(std::string(text).c_str(), size, bold);
+                 }),
+        webViews_(std::make_shared<IframeWebViewPlatform>()),
+        audio_(std::make_shared<WebAudioOutput>()) {
+    config.onProcessStart = [this](Engine& engine) { Attach(engine); };
+    runner_ = std::make_unique<Runner>(std::move(config), [](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    });
+  }
+
+  bool Start() { return runner_->Start(); }
+
+  // One animation frame: the game frames due, then the picture of the screen.
+  const std::string& Frame(double now, double cssWidth, double cssHeight, double pixelRatio) {
+    Resize(cssWidth, cssHeight, pixelRatio);
+    const int steps = pacer_.StepsAt(now);
+    if (steps > 0) runner_->RunFrames(steps);
+    std::string ad = UpdateAdOverlay(now);
+    const uint64_t stored = StoreSignature();
+    if (stored != storeSignature_) {
+      storeSignature_ = stored;
+      ++storeWrites_;
+    }
+    nlohmann::json state{{"ad", ad}, {"storeWrites", storeWrites_}, {"steps", steps}};
+    std::string head = state.dump();
+    head.pop_back();  // the closing brace: the display list follows
+    out_ = head + ",\"list\":" + painter_.Build(runner_->engine(), frame_, width_, height_) + "}";
+    return out_;
+  }
+
+  void Pointer(int phase, double x, double y) {
+    Engine& engine = runner_->engine();
+    Vector2 pixel{static_cast<float>(x * pixelRatio_), static_cast<float>(y * pixelRatio_)};
+    if (adSecondsLeft_ > 0) return;  // the ad covers the screen
+    switch (phase) {
+      case 0:
+        finger_.Down(engine, frame_, pixel);
+        break;
+      case 1:
+        finger_.Move(engine, frame_, pixel);
+        break;
+      case 2:
+        finger_.Up(engine, frame_, pixel);
+        break;
+      default:
+        finger_.Cancel(&engine);
+        break;
+    }
+  }
+
+  void Back() { BackButton::Of(runner_->engine()).Press(); }
+
+  void CloseAd() {
+    if (auto* ads = runner_->engine().services().Get<SimulatedAdNetwork>())
+      ads->EndShownAd(AdEnding::Closed);
+  }
+
+  void PageEvent(int view, int kind, const std::string& where) {
+    IframeWebViewBackend* backend = webViews_->Find(view);
+    if (!backend) return;
+    if (kind == 0) {
+      backend->Finished(where);
+    } else {
+      backend->Refused(where);
+    }
+  }
+
+ private:
+  void Attach(Engine& engine) {
+    engine.services().Provide<WebViewPlatform>(webViews_);
+    AudioMixer::Current().SetOutput(audio_);
+    finger_.Cancel(nullptr);
+    // The simulation is the default ad SDK; on the page the player ends its ads.
+    if (!engine.services().Get<AdMediationSdk>()) SimulatedAdNetwork::Install(engine);
+    if (auto* ads = engine.services().Get<SimulatedAdNetwork>()) ads->SetViewer(true);
+  }
+
+  void Resize(double cssWidth, double cssHeight, double pixelRatio) {
+    pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1;
+    width_ = cssWidth * pixelRatio_;
+    height_ = cssHeight * pixelRatio_;
+    frame_ = ScreenFrame::Fit(width_, height_);
+    ScreenFrame css = ScreenFrame::Fit(cssWidth, cssHeight);
+    webViews_->SetScreen(
+        {css.left, css.top, ScreenFrame::kWidth * css.scale, ScreenFrame::kHeight * css.scale});
+  }
+
+  // A shown interstitial or rewarded video covers the screen for kAdSeconds of real time with
+  // a countdown and a close button: the countdown's end earns the reward, closing early does
+  // not. The overlay's text, or empty when no ad is up.
+  std::string UpdateAdOverlay(double now) {
+    static constexpr double kAdSeconds = 5;
+    SimulatedAdNetwork* ads = runner_->engine().services().Get<SimulatedAdNetwork>();
+    if (!ads || !ads->showing()) {
+      adSecondsLeft_ = 0;
+      return {};
+    }
+    const ShownAd& shown = *ads->showing();
+    if (adSecondsLeft_ == 0 || adShownAt_ != shown.shownAt) {
+      adShownAt_ = shown.shownAt;
+      adShownSince_ = now;
+    }
+    double left = kAdSeconds - (now - adShownSince_);
+    if (left <= 0) {
+      ads->EndShownAd(shown.format == AdFormat::Rewarded ? AdEnding::Rewarded : AdEnding::Closed);
+      adSecondsLeft_ = 0;
+      return {};
+    }
+    adSecondsLeft_ = static_cast<int>(std::ceil(left));
+    return (shown.format == AdFormat::Rewarded ? "Reward in " : "Closes in ") +
+           IntText(adSecondsLeft_);
+  }
+
+  // Changes whenever a file of the data folder is written: the page then saves it.
+  static uint64_t StoreSignature() {
+    uint64_t signature = 1469598103934665603ull;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kDataDir, error)) {
+      std::error_code ignored;
+      auto mix = [&](uint64_t v) { signature = (signature ^ v) * 1099511628211ull; };
+      mix(std::hash<std::string>{}(entry.path().filename().string()));
+      mix(static_cast<uint64_t>(entry.file_size(ignored)));
+      mix(static_cast<uint64_t>(entry.last_write_time(ignored).time_since_epoch().count()));
+    }
+    return signature;
+  }
+
+  DisplayListBuilder painter_;
+  std::shared_ptr<IframeWebViewPlatform> webViews_;
+  std::shared_ptr<WebAudioOutput> audio_;
+  std::unique_ptr<Runner> runner_;
+  FramePacer pacer_;
+  PointerGesture finger_;
+  ScreenFrame frame_;
+  double width_ = 0, height_ = 0, pixelRatio_ = 1;
+  int adSecondsLeft_ = 0;
+  double adShownAt_ = -1, adShownSince_ = 0;
+  uint64_t storeSignature_ = 0;
+  int64_t storeWrites_ = 0;
+  std::string out_;
+};
+
+std::unique_ptr<BrowserApp> app;
+std::string transcript;
+
+std::vector<std::string> Lines(const char* text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text ? text : "");
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+}  // namespace minihub
+
+extern "C" {
+
+// Plays the app: `options` are program options, one a line (--scene NAME, --seed N). Returns
+// 0, or 1 when it could not start (the reason is on the console).
+EMSCRIPTEN_KEEPALIVE int minihub_start(const char* options) {
+  using namespace minihub;
+  if (app) return 0;
+  RunnerConfig config;
+  config.contentDir = kContentDir;
+  config.storeFile = std::filesystem::path(kDataDir) / "store.db";
+  std::vector<std::string> words = Lines(options);
+  for (size_t i = 0; i + 1 < words.size(); i += 2) {
+    if (words[i] == "--scene") config.scene = words[i + 1];
+    if (words[i] == "--seed") config.seed = std::strtoull(words[i + 1].c_str(), nullptr, 10);
+  }
+  try {
+    app = std::make_unique<BrowserApp>(std::move(config));
+    if (!app->Start()) {
+      app.reset();
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "[error] minihub stopped: %s\n", e.what());
+    app.reset();
+    return 1;
+  }
+  return 0;
+}
+
+// One animation frame at `now` (seconds) on a canvas of cssWidth x cssHeight CSS pixels: JSON
+// of {"ad": overlay text or "", "storeWrites": N, "steps": frames run, "list": display list}.
+EMSCRIPTEN_KEEPALIVE const char* minihub_frame(double now, double cssWidth, double cssHeight,
+                                               double pixelRatio) {
+  if (!minihub::app) return "";
+  try {
+    return minihub::app->Frame(now, cssWidth, cssHeight, pixelRatio).c_str();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "[error] frame: %s\n", e.what());
+    return "";
+  }
+}
+
+// The finger at (x, y) CSS pixels of the canvas: 0 down, 1 moved, 2 up, 3 cancelled.
+EMSCRIPTEN_KEEPALIVE void minihub_pointer(int phase, double x, double y) {
+  if (minihub::app) minihub::app->Pointer(phase, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void minihub_back() {
+  if (minihub::app) minihub::app->Back();
+}
+
+EMSCRIPTEN_KEEPALIVE void minihub_close_ad() {
+  if (minihub::app) minihub::app->CloseAd();
+}
+
+// An iframe's page: kind 0, it loaded `where` (a content path); 1, it tried to go to `where`,
+// an address outside the content folder, and was sent back.
+EMSCRIPTEN_KEEPALIVE void minihub_page_event(int view, int kind, const char* where) {
+  if (minihub::app) minihub::app->PageEvent(view, kind, where ? where : "");
+}
+
+// Runs the program as `minihub ARGS` would (one argument a line) and returns its transcript,
+// ending with "[exit status N]" when it did not exit 0.
+EMSCRIPTEN_KEEPALIVE const char* minihub_run_session(const char* args) {
+  using namespace minihub;
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  std::istringstream noInput;
+  ProgramIo io{.in = &noInput, .inIsTerminal = false, .out = out, .err = out};
+  int status = 1;
+  try {
+    status = RunProgram(Lines(args), Environment::FromProcess(), io);
+  } catch (const std::exception& e) {
+    std::fprintf(out, "[error] minihub stopped: %s\n", e.what());
+  }
+  std::fclose(out);
+  transcript.assign(buffer ? buffer : "", size);
+  std::free(buffer);
+  if (status != 0) transcript += "[exit status " + std::to_string(status) + "]\n";
+  return transcript.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  return 0;
+}

@@ -1,0 +1,543 @@
+// The page around minihub-web: the canvas that draws each frame's display list, the finger,
+// the web views as iframes inside the phone's screen, WebAudio, the ad overlay and the
+// player's store on IndexedDB. Loaded before minihub-web.js, which it configures.
+//
+// minihub.html?script=NAME runs tests/sessions/NAME.session (served as sessions/NAME.session)
+// instead of playing, and leaves its transcript in window.minihubTranscript with
+// window.minihubDone set; window.minihubFirstFrame is the time (performance.now(), ms) of the
+// first frame drawn when playing. ?scene=NAME plays another scene; ?seed=N fixes the seed.
+"use strict";
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById("screen");
+  const ctx = canvas.getContext("2d");
+  const views = document.getElementById("views");
+  const adLayer = document.getElementById("ad");
+  const backButton = document.getElementById("back");
+  const status = document.getElementById("status");
+  const contentBase = new URL("content/", location.href).pathname;
+
+  window.minihubDone = false;
+  window.minihubTranscript = null;
+  window.minihubFirstFrame = null;
+  window.minihubStoreSaves = 0;
+
+  const rgba = (c) =>
+    `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${c[3]})`;
+  const fontOf = (size, bold) => `${bold ? "bold " : ""}${size}px sans-serif`;
+
+  // Text widths, asked for by the layout of every label.
+  const measureContext = document.createElement("canvas").getContext("2d");
+  const widths = new Map();
+  function measure(text, size, bold) {
+    const font = fontOf(size, bold);
+    const key = font + "\n" + text;
+    let width = widths.get(key);
+    if (width === undefined) {
+      if (widths.size > 20000) widths.clear();
+      measureContext.font = font;
+      width = measureContext.measureText(text).width;
+      widths.set(key, width);
+    }
+    return width;
+  }
+
+  // Pictures of the content folder, loaded once; a sprite draws once its picture is there.
+  const pictures = new Map();
+  function picture(path) {
+    let image = pictures.get(path);
+    if (!image) {
+      image = new Image();
+      image.src = "content/" + path;
+      pictures.set(path, image);
+    }
+    return image.complete && image.naturalWidth > 0 ? image : null;
+  }
+
+  // A sprite as drawn at its size (sliced, tinted), made once and then blended in place.
+  const sized = new Map();
+  function sizedSprite(item, image) {
+    const [, , w, h] = item.at;
+    const key = JSON.stringify([item.sprite, w, h, item.patches || null, item.tint || null]);
+    let made = sized.get(key);
+    if (made) return made;
+    if (sized.size > 512) sized.clear();
+    made = document.createElement("canvas");
+    made.width = Math.max(1, w);
+    made.height = Math.max(1, h);
+    const c = made.getContext("2d");
+    c.imageSmoothingQuality = "high";
+    if (item.patches) {
+      for (const [sx, sy, sw, sh, dx, dy, dw, dh] of item.patches)
+        c.drawImage(image, sx, sy, sw, sh, dx - item.at[0], dy - item.at[1], dw, dh);
+    } else {
+      c.drawImage(image, 0, 0, w, h);
+    }
+    if (item.tint) {
+      // The picture multiplied by the tint, kept where the picture is.
+      c.globalCompositeOperation = "multiply";
+      c.fillStyle = rgba([...item.tint, 1]);
+      c.fillRect(0, 0, w, h);
+      c.globalCompositeOperation = "destination-in";
+      if (item.patches) {
+        for (const [sx, sy, sw, sh, dx, dy, dw, dh] of item.patches)
+          c.drawImage(image, sx, sy, sw, sh, dx - item.at[0], dy - item.at[1], dw, dh);
+      } else {
+        c.drawImage(image, 0, 0, w, h);
+      }
+    }
+    sized.set(key, made);
+    return made;
+  }
+
+  // Video frames (".y4m": a header line, then "FRAME\n" and the Y, U and V planes of 4:2:0 or
+  // mono pictures), each file fetched once; the last frame drawn of each is kept.
+  const videos = new Map();
+  function videoFrame(path, frame) {
+    let video = videos.get(path);
+    if (!video) {
+      video = { bytes: null, shown: -1, canvas: null };
+      videos.set(path, video);
+      fetch("content/" + path)
+        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))))
+        .then((b) => (video.bytes = new Uint8Array(b)))
+        .catch((e) => console.warn(`[warning] Browser: ${path} shows no pictures (${e.message})`));
+    }
+    if (!video.bytes) return null;
+    if (video.shown === frame) return video.canvas;
+    const end = video.bytes.indexOf(10);
+    const header = new TextDecoder().decode(video.bytes.subarray(0, end)).split(" ");
+    if (header[0] !== "YUV4MPEG2") return null;
+    let w = 0, h = 0, colour = "420";
+    for (const word of header.slice(1)) {
+      if (word[0] === "W") w = parseInt(word.slice(1), 10);
+      if (word[0] === "H") h = parseInt(word.slice(1), 10);
+      if (word[0] === "C") colour = word.slice(1);
+    }
+    const mono = colour === "mono";
+    if (!(w > 0 && h > 0 && w <= 8192 && h <= 8192) || (!mono && !colour.startsWith("420")))
+      return null;
+    const cw = (w + 1) >> 1, ch = (h + 1) >> 1;
+    const planes = mono ? w * h : w * h + 2 * cw * ch;
+    const at = end + 1 + frame * (6 + planes) + 6;
+    if (frame < 0 || at + planes > video.bytes.length) return null;
+    if (!video.canvas) {
+      video.canvas = document.createElement("canvas");
+      video.canvas.width = w;
+      video.canvas.height = h;
+    }
+    const c = video.canvas.getContext("2d");
+    const picture = c.createImageData(w, h);
+    const ys = video.bytes.subarray(at), us = ys.subarray(w * h), vs = us.subarray(cw * ch);
+    const out = picture.data;
+    for (let y = 0; y < h; y++) {
+      for (let x = 0; x < w; x++) {
+        // Full-range BT.601, as the desktop shows it.
+        const luma = ys[y * w + x];
+        const u = mono ? 0 : us[(y >> 1) * cw + (x >> 1)] - 128;
+        const v = mono ? 0 : vs[(y >> 1) * cw + (x >> 1)] - 128;
+        const o = 4 * (y * w + x);
+        out[o] = luma + 1.402 * v;
+        out[o + 1] = luma - 0.344136 * u - 0.714136 * v;
+        out[o + 2] = luma + 1.772 * u;
+        out[o + 3] = 255;
+      }
+    }
+    c.putImageData(picture, 0, 0);
+    video.shown = frame;
+    return video.canvas;
+  }
+
+  function roundedRect(c, x, y, w, h, r) {
+    c.beginPath();
+    if (!r || r <= 0.5) {
+      c.rect(x, y, w, h);
+      return;
+    }
+    c.moveTo(x + r, y);
+    c.arcTo(x + w, y, x + w, y + h, r);
+    c.arcTo(x + w, y + h, x, y + h, r);
+    c.arcTo(x, y + h, x, y, r);
+    c.arcTo(x, y, x + w, y, r);
+    c.closePath();
+  }
+
+  function clip(c, how) {
+    c.beginPath();
+    if (how.rect) {
+      c.rect(...how.rect);
+    } else if (how.sector) {
+      const [cx, cy, radius, from, to] = how.sector;
+      c.moveTo(cx, cy);
+      c.arc(cx, cy, radius, from, to);
+      c.closePath();
+    }
+    c.clip();
+  }
+
+  function drawItem(c, item) {
+    if (item.clip) {
+      c.save();
+      clip(c, item.clip);
+    }
+    const shown = item.video ? videoFrame(item.video, item.frame) : null;
+    if (shown) {
+      const [x, y, w, h] = item.fill;
+      const [r, g, b, a] = item.shade;
+      c.globalAlpha = a;
+      c.imageSmoothingEnabled = true;
+      c.drawImage(shown, x, y, w, h);
+      if (r < 1 || g < 1 || b < 1) {
+        c.globalCompositeOperation = "multiply";
+        c.fillStyle = rgba([r, g, b, 1]);
+        c.fillRect(x, y, w, h);
+        c.globalCompositeOperation = "source-over";
+      }
+      c.globalAlpha = 1;
+    } else if (item.fill) {
+      const [x, y, w, h] = item.fill;
+      roundedRect(c, x, y, w, h, item.radius);
+      if (item.gradient) {
+        const g = c.createLinearGradient(0, y, 0, y + h);
+        g.addColorStop(0, rgba(item.color));
+        g.addColorStop(1, rgba(item.gradient));
+        c.fillStyle = g;
+      } else {
+        c.fillStyle = rgba(item.color);
+      }
+      c.fill();
+    } else if (item.sprite) {
+      const image = picture(item.sprite);
+      if (image && item.at[2] > 0 && item.at[3] > 0) {
+        c.globalAlpha = item.alpha;
+        c.drawImage(sizedSprite(item, image), item.at[0], item.at[1]);
+        c.globalAlpha = 1;
+      }
+    } else if (item.text) {
+      c.font = fontOf(item.size, item.bold);
+      c.textBaseline = "middle";
+      c.textAlign = "left";
+      const middle = item.lineHeight / 2;
+      if (item.shadow) {
+        const [r, g, b, a, dx, dy] = item.shadow;
+        c.fillStyle = rgba([r, g, b, a]);
+        for (const [text, x, y] of item.text) c.fillText(text, x + dx, y + middle + dy);
+      }
+      if (item.outline) {
+        const [r, g, b, a, width] = item.outline;
+        c.strokeStyle = rgba([r, g, b, a]);
+        c.lineWidth = width;
+        c.lineJoin = "round";
+        for (const [text, x, y] of item.text) c.strokeText(text, x, y + middle);
+      }
+      c.fillStyle = rgba(item.color);
+      for (const [text, x, y] of item.text) c.fillText(text, x, y + middle);
+    }
+    if (item.clip) c.restore();
+  }
+
+  function draw(list) {
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = "rgb(23,18,41)";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(...list.screen);
+    ctx.clip();
+    for (const item of list.items) drawItem(ctx, item);
+    ctx.restore();
+  }
+
+  // The web views: iframes of the content folder, above the canvas.
+  const frames = new Map();  // id -> {iframe, history: [content paths], going: path or null}
+  function viewCreate(id) {
+    const iframe = document.createElement("iframe");
+    iframe.setAttribute("sandbox", "allow-scripts allow-same-origin");
+    iframe.setAttribute("allow", "autoplay");
+    const view = { iframe, history: [], going: null, shown: false };
+    iframe.addEventListener("load", () => viewLoaded(id, view));
+    views.appendChild(iframe);
+    frames.set(id, view);
+  }
+  function viewLoaded(id, view) {
+    let where;
+    try {
+      where = view.iframe.contentWindow.location;
+    } catch (e) {
+      where = null;  // another origin: certainly outside the content
+    }
+    if (where && where.href === "about:blank") return;
+    if (where && where.pathname.startsWith(contentBase)) {
+      const path = decodeURIComponent(where.pathname.slice(contentBase.length));
+      if (view.going === null && view.history[view.history.length - 1] !== path)
+        view.history.push(path);
+      view.going = null;
+      Module._minihub_page_event_js(id, 0, path);
+      return;
+    }
+    // A link out of the content folder: refused, and back to the page it left.
+    Module._minihub_page_event_js(id, 1, where ? where.href : view.iframe.src);
+    const last = view.history[view.history.length - 1];
+    view.going = last || null;
+    view.iframe.src = last ? "content/" + last : "about:blank";
+  }
+  function viewLoad(id, path) {
+    const view = frames.get(id);
+    if (!view) return;
+    view.history.push(path.replace(/^content\//, ""));
+    view.going = path.replace(/^content\//, "");
+    view.iframe.src = path;
+  }
+  function viewBack(id) {
+    const view = frames.get(id);
+    if (!view || view.history.length < 2) return false;
+    view.history.pop();
+    view.going = view.history[view.history.length - 1];
+    view.iframe.src = "content/" + view.going;
+    return true;
+  }
+  function viewLook(id, visible, opacity, x, y, w, h, background) {
+    const view = frames.get(id);
+    if (!view) return;
+    const s = view.iframe.style;
+    view.shown = visible && w > 0 && h > 0;
+    s.display = view.shown ? "block" : "none";
+    s.opacity = opacity;
+    s.left = x + "px";
+    s.top = y + "px";
+    s.width = w + "px";
+    s.height = h + "px";
+    s.background = rgba(background);
+    updateBackButton();
+  }
+  function viewDestroy(id) {
+    const view = frames.get(id);
+    if (!view) return;
+    view.iframe.remove();
+    frames.delete(id);
+    updateBackButton();
+  }
+  function updateBackButton() {
+    let shown = false;
+    for (const view of frames.values()) shown = shown || view.shown;
+    backButton.style.display = shown ? "block" : "none";
+  }
+
+  // Sounds: each clip decoded once; a source's sounds stop together. Until the player first
+  // touches the page the browser keeps sound off: looping sounds start then, one-shots are lost.
+  let audio = null;
+  const clips = new Map();
+  const voices = [];  // {source, path, volume, pitch, loop, node}
+  function audioContext() {
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    return audio;
+  }
+  function clipBuffer(path) {
+    let decoded = clips.get(path);
+    if (!decoded) {
+      const a = audioContext();
+      decoded = fetch(path)
+        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))))
+        .then((bytes) => a.decodeAudioData(bytes))
+        .catch((e) => {
+          console.warn(`[warning] Browser: cannot play ${path}: ${e.message}`);
+          return null;
+        });
+      clips.set(path, decoded);
+    }
+    return decoded;
+  }
+  function startVoice(voice) {
+    const a = audioContext();
+    clipBuffer(voice.path).then((buffer) => {
+      if (!buffer || voice.stopped || voice.node) return;
+      const node = a.createBufferSource();
+      node.buffer = buffer;
+      node.loop = voice.loop;
+      node.playbackRate.value = voice.pitch;
+      const gain = a.createGain();
+      gain.gain.value = voice.volume;
+      node.connect(gain).connect(a.destination);
+      node.onended = () => {
+        const at = voices.indexOf(voice);
+        if (at >= 0) voices.splice(at, 1);
+      };
+      voice.node = node;
+      node.start();
+    });
+  }
+  function soundStart(source, path, volume, pitch, loop) {
+    const a = audioContext();
+    if (!a) return;
+    const voice = { source, path, volume, pitch, loop, node: null, stopped: false };
+    if (a.state !== "running" && !loop) {
+      clipBuffer(path);  // decoded for the next time
+      return;
+    }
+    voices.push(voice);
+    if (a.state === "running") startVoice(voice);
+  }
+  function soundStop(source) {
+    for (let i = voices.length - 1; i >= 0; i--) {
+      const voice = voices[i];
+      if (voice.source !== source) continue;
+      voice.stopped = true;
+      if (voice.node) voice.node.stop();
+      voices.splice(i, 1);
+    }
+  }
+  function wakeAudio() {
+    const a = audioContext();
+    if (!a || a.state === "running") return;
+    a.resume().then(() => {
+      for (const voice of voices) if (!voice.node) startVoice(voice);
+    });
+  }
+
+  // The player's store: /data on IndexedDB, read before the first frame, saved a moment after
+  // the app writes it and at once when the page is hidden.
+  let saving = false, saveAgain = false, saveTimer = null;
+  function save() {
+    if (saveTimer) clearTimeout(saveTimer);
+    saveTimer = null;
+    if (saving) {
+      saveAgain = true;
+      return;
+    }
+    saving = true;
+    FS.syncfs(false, (error) => {
+      saving = false;
+      if (error) console.error("[error] Browser: the store was not saved: " + error);
+      else window.minihubStoreSaves++;
+      if (saveAgain) {
+        saveAgain = false;
+        save();
+      }
+    });
+  }
+  function saveSoon() {
+    if (!saveTimer) saveTimer = setTimeout(save, 500);
+  }
+
+  function play() {
+    const start = Module.cwrap("minihub_start", "number", ["string"]);
+    const frame = Module.cwrap("minihub_frame", "string", ["number", "number", "number", "number"]);
+    const pointer = Module.cwrap("minihub_pointer", null, ["number", "number", "number"]);
+    const back = Module.cwrap("minihub_back", null, []);
+    const closeAd = Module.cwrap("minihub_close_ad", null, []);
+    const options = [];
+    if (params.get("scene")) options.push("--scene", params.get("scene"));
+    options.push("--seed", params.get("seed") || String(Math.floor(Math.random() * 2 ** 31)));
+    if (start(options.join("\n")) !== 0) {
+      status.textContent = "The app could not start (see the console).";
+      return;
+    }
+    status.remove();
+    let storeWrites = null;
+    function tick(now) {
+      const width = canvas.clientWidth, height = canvas.clientHeight;
+      const ratio = window.devicePixelRatio || 1;
+      if (canvas.width !== Math.round(width * ratio)) canvas.width = Math.round(width * ratio);
+      if (canvas.height !== Math.round(height * ratio)) canvas.height = Math.round(height * ratio);
+      const text = frame(now / 1000, width, height, ratio);
+      if (text) {
+        const state = JSON.parse(text);
+        draw(state.list);
+        const [sx, sy, sw, sh] = state.list.screen.map((v) => v / ratio);
+        for (const el of [adLayer]) {
+          Object.assign(el.style, { left: sx + "px", top: sy + "px", width: sw + "px",
+                                    height: sh + "px" });
+        }
+        Object.assign(backButton.style, { left: sx + 8 + "px", top: sy + 8 + "px" });
+        adLayer.style.display = state.ad ? "flex" : "none";
+        adLayer.querySelector(".countdown").textContent = state.ad;
+        if (storeWrites !== null && state.storeWrites !== storeWrites) saveSoon();
+        storeWrites = state.storeWrites;
+        if (window.minihubFirstFrame === null) window.minihubFirstFrame = performance.now();
+      }
+      requestAnimationFrame(tick);
+    }
+    requestAnimationFrame(tick);
+
+    // One finger: the primary pointer (the mouse, or the first touch).
+    const at = (e) => {
+      const box = canvas.getBoundingClientRect();
+      return [e.clientX - box.left, e.clientY - box.top];
+    };
+    canvas.addEventListener("pointerdown", (e) => {
+      if (!e.isPrimary) return;
+      wakeAudio();
+      canvas.setPointerCapture(e.pointerId);
+      pointer(0, ...at(e));
+    });
+    canvas.addEventListener("pointermove", (e) => e.isPrimary && pointer(1, ...at(e)));
+    canvas.addEventListener("pointerup", (e) => e.isPrimary && pointer(2, ...at(e)));
+    canvas.addEventListener("pointercancel", (e) => e.isPrimary && pointer(3, ...at(e)));
+    adLayer.querySelector("button").addEventListener("click", () => closeAd());
+    // The phone's back button: Escape, the page's own button, or the browser's back (a history
+    // entry of the page's own is kept ready for it).
+    backButton.addEventListener("click", () => back());
+    window.addEventListener("keydown", (e) => {
+      if (e.key === "Escape") {
+        e.preventDefault();
+        back();
+      }
+    });
+    history.pushState({ minihub: true }, "");
+    window.addEventListener("popstate", () => {
+      back();
+      history.pushState({ minihub: true }, "");
+    });
+    document.addEventListener("visibilitychange", () => document.hidden && save());
+    window.addEventListener("pagehide", save);
+  }
+
+  // A session script: the program as the session tests run it, with a fresh data folder.
+  async function runSession(name, script) {
+    if (script === undefined) {
+      const response = await fetch("sessions/" + encodeURIComponent(name) + ".session");
+      if (!response.ok) throw new Error(`sessions/${name}.session: ${response.status}`);
+      script = await response.text();
+    }
+    const file = `/tmp/${name}.session`;
+    FS.writeFile(file, script);
+    const options = (/^# options: *(.*)$/m.exec(script) || [, ""])[1].trim();
+    const args = ["--content", "/content", "--data", `/tmp/${name}-data`,
+                  "--clock", "2024-01-15T10:00:00+02:00", "--seed", "1"];
+    if (options) args.push(...options.split(/\s+/));
+    args.push("--script", file);
+    return Module.ccall("minihub_run_session", "string", ["string"], [args.join("\n")]);
+  }
+  window.minihubRunSession = runSession;
+
+  window.Module = {
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    minihubHost: {
+      measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy,
+      viewReload: (id) => frames.get(id)?.iframe.contentWindow?.location.reload(),
+      soundStart, soundStop,
+    },
+    onRuntimeInitialized() {
+      Module._minihub_page_event_js = Module.cwrap("minihub_page_event", null,
+                                                   ["number", "number", "string"]);
+      if (params.get("script")) {
+        runSession(params.get("script"))
+          .then((transcript) => (window.minihubTranscript = transcript))
+          .catch((e) => (window.minihubTranscript = "[error] " + e.message + "\n"))
+          .finally(() => {
+            window.minihubDone = true;
+            status.textContent = "Session done.";
+          });
+        return;
+      }
+      FS.mkdir("/data");
+      FS.mount(IDBFS, {}, "/data");
+      FS.syncfs(true, (error) => {
+        if (error) console.error("[error] Browser: the store could not be read: " + error);
+        play();
+      });
+    },
+  };
+})();

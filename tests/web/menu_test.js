@@ -1,0 +1,119 @@
+// The browser build played in headless Chromium at a phone's size: the menu draws on the
+// canvas; tapping a game opens it in an iframe inside the phone's screen and the back key
+// closes it; a drag turns the carousel; tapping the shop changes the picture; the store is on
+// IndexedDB and survives a reload. Exits 77 (skipped) where Chromium or node-ws is missing.
+// Usage: node menu_test.js BUILD_WEB_APP_DIR CONTENT_DIR [SCREENSHOT.png]
+"use strict";
+
+const { launch, sleep } = require("../../tools/lib/chromium.js");
+const { serve } = require("./serve.js");
+
+const [app, content, screenshot] = process.argv.slice(2);
+const W = 360, H = 640;
+
+// A fingerprint of the canvas's pixels.
+const PIXELS = `(() => {
+  const c = document.getElementById("screen");
+  const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+  let h = 2166136261, colours = new Set();
+  for (let i = 0; i < d.length; i += 4) {
+    h = Math.imul(h ^ d[i] ^ (d[i + 1] << 8) ^ (d[i + 2] << 16), 16777619);
+    if (i % (4 * 61) === 0) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+  }
+  return { hash: h >>> 0, colours: colours.size };
+})()`;
+const SHOWN_FRAME = `(() => {
+  const f = [...document.querySelectorAll("#views iframe")].find((f) => f.style.display === "block");
+  return f ? { src: f.getAttribute("src"), width: f.getBoundingClientRect().width } : null;
+})()`;
+
+async function until(page, expression, what, seconds = 20) {
+  for (let i = 0; i < seconds * 10; i++) {
+    const value = await page.evaluate(expression);
+    if (value) return value;
+    await sleep(100);
+  }
+  throw new Error("timed out: " + what);
+}
+
+async function drag(page, from, to) {
+  await page.send("Input.dispatchMouseEvent", { type: "mousePressed", x: from[0], y: from[1], button: "left", clickCount: 1 });
+  for (let i = 1; i <= 10; i++) {
+    const x = from[0] + ((to[0] - from[0]) * i) / 10, y = from[1] + ((to[1] - from[1]) * i) / 10;
+    await page.send("Input.dispatchMouseEvent", { type: "mouseMoved", x, y, button: "left", buttons: 1 });
+    await sleep(16);
+  }
+  await page.send("Input.dispatchMouseEvent", { type: "mouseReleased", x: to[0], y: to[1], button: "left", clickCount: 1 });
+}
+
+async function main() {
+  const page = await launch({ width: W, height: H });
+  if (!page) {
+    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
+    process.exit(77);
+  }
+  const server = await serve({ "/": app, "/content/": content });
+  const errors = [];
+  page.on("Runtime.exceptionThrown", (p) => errors.push(p.exceptionDetails.exception
+    ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
+  page.on("Runtime.consoleAPICalled", (p) => {
+    if (p.type === "error") errors.push(p.args.map((a) => a.value || a.description).join(" "));
+  });
+  await page.send("Runtime.enable");
+  await page.send("Page.enable");
+  const failures = [];
+  const check = (ok, what) => {
+    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+    if (!ok) failures.push(what);
+  };
+  try {
+    const url = `${server.url}index.html?seed=1`;
+    await page.navigate(url);
+    await until(page, "window.minihubFirstFrame !== null", "the first frame");
+    await sleep(1500);  // the menu's opening tweens
+    const menu = await page.evaluate(PIXELS);
+    check(menu.colours > 20, `the menu draws (${menu.colours} colours)`);
+    if (screenshot) await page.screenshot(screenshot);
+
+    // The carousel's first item is Gem Swap, in the middle of the screen.
+    await page.click(180, 350);
+    const frame = await until(page, SHOWN_FRAME, "the game's iframe");
+    check(/^content\/.*index\.html/.test(frame.src) && frame.width > 300,
+          `a tapped game opens in an iframe in the screen (${frame.src})`);
+    await page.send("Input.dispatchKeyEvent", { type: "keyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+    await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+    await until(page, `${SHOWN_FRAME} === null`, "the iframe to close on the back key");
+    check(true, "the back key closes the game");
+    await sleep(1000);
+
+    const before = await page.evaluate(PIXELS);
+    await drag(page, [300, 350], [80, 350]);
+    await sleep(1000);
+    const dragged = await page.evaluate(PIXELS);
+    check(dragged.hash !== before.hash, "a drag turns the carousel");
+
+    await page.click(180, 538);  // Shop
+    await sleep(1500);
+    const shop = await page.evaluate(PIXELS);
+    check(shop.hash !== dragged.hash, "tapping the shop changes the canvas");
+
+    // What the player has is written to the store and saved to IndexedDB.
+    await until(page, "window.minihubStoreSaves > 0", "a save of the store");
+    const keys = await page.evaluate("FS.readdir('/data').filter((f) => !f.startsWith('.')).sort().join(' ')");
+    await page.navigate(url);
+    await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
+    const again = await page.evaluate("FS.readdir('/data').filter((f) => !f.startsWith('.')).sort().join(' ')");
+    check(keys.includes("store.db") && again.includes("store.db"),
+          `the store is kept across a reload (${keys} / ${again})`);
+    check(errors.length === 0, `no error on the console${errors.length ? ": " + errors.join("; ") : ""}`);
+  } finally {
+    server.close();
+    await page.close();
+  }
+  if (failures.length) process.exit(1);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -1,0 +1,77 @@
+// A tiny static server on 127.0.0.1 for the browser build: the page and its program from the
+// build folder, content/ from the content folder and sessions/ from tests/sessions.
+//   node serve.js BUILD_WEB_APP_DIR CONTENT_DIR SESSIONS_DIR [PORT]   (prints the address)
+// or require("./serve.js").serve({ "/": dir, "/content/": dir, ... }) -> { url, close() }.
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".json": "application/json", ".png": "image/png",
+  ".jpg": "image/jpeg", ".svg": "image/svg+xml", ".css": "text/css", ".wav": "audio/wav",
+  ".ogg": "audio/ogg", ".flac": "audio/flac", ".session": "text/plain; charset=utf-8",
+};
+
+// Maps a request path to a file under the longest matching prefix; null when it would leave
+// that folder (a "..", an encoded slash) or names nothing.
+function resolve(roots, requestPath) {
+  let decoded;
+  try {
+    decoded = decodeURIComponent(requestPath.split("?")[0]);
+  } catch (e) {
+    return null;
+  }
+  if (decoded.includes("\0")) return null;
+  const prefix = Object.keys(roots)
+    .filter((p) => decoded.startsWith(p))
+    .sort((a, b) => b.length - a.length)[0];
+  if (!prefix) return null;
+  const root = fs.realpathSync(roots[prefix]);
+  let file = path.resolve(root, "." + path.sep + decoded.slice(prefix.length));
+  try {
+    file = fs.realpathSync(file);
+    if (fs.statSync(file).isDirectory()) file = fs.realpathSync(path.join(file, "index.html"));
+  } catch (e) {
+    return null;
+  }
+  return file === root || file.startsWith(root + path.sep) ? file : null;
+}
+
+function serve(roots, port = 0) {
+  const server = http.createServer((request, response) => {
+    const file = request.method === "GET" || request.method === "HEAD"
+      ? resolve(roots, request.url) : null;
+    if (!file) {
+      response.writeHead(404, { "Content-Type": "text/plain" });
+      response.end("not found");
+      return;
+    }
+    response.writeHead(200, {
+      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+      "Cache-Control": "no-store",
+    });
+    if (request.method === "HEAD") return response.end();
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((done) => {
+    server.listen(port, "127.0.0.1", () =>
+      done({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() }));
+  });
+}
+
+if (require.main === module) {
+  const [app, content, sessions, port] = process.argv.slice(2);
+  if (!app) {
+    console.error("usage: node serve.js BUILD_WEB_APP_DIR [CONTENT_DIR] [SESSIONS_DIR] [PORT]");
+    process.exit(2);
+  }
+  const roots = { "/": app };
+  if (content) roots["/content/"] = content;
+  if (sessions) roots["/sessions/"] = sessions;
+  serve(roots, Number(port || 8000)).then(({ url }) => console.log(`minihub: serving ${url}`));
+}
+
+module.exports = { serve, resolve };
