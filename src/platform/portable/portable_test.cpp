@@ -72,22 +72,29 @@ TEST(NumberChars, FallbackMatchesTheStandardLibrary) {
   }
 }
 
-// The header reader of builds without libsndfile must give what libsndfile gives.
+// The header reader (all of the browser build, and the first reading elsewhere) must give what
+// libsndfile gives.
 TEST(AudioFileInfo, HeadersGiveWhatLibsndfileReads) {
   const char* content = std::getenv("MINIHUB_CONTENT");
   ASSERT_NE(content, nullptr);
   int files = 0;
+  std::string libraryError;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::filesystem::path(content) / "Resources/Sounds")) {
-    AudioFileInfo expected, actual;
-    std::string error;
-    if (!ReadAudioFileInfo(entry.path(), expected, error)) continue;
+    AudioFileInfo expected;
+    if (!ReadAudioFileWithLibrary(entry.path(), expected, libraryError)) continue;
     files++;
-    ASSERT_TRUE(ReadAudioFileHeaders(entry.path(), actual, error)) << entry.path() << ": " << error;
-    EXPECT_EQ(expected.channels, actual.channels) << entry.path();
-    EXPECT_EQ(expected.sampleRate, actual.sampleRate) << entry.path();
-    EXPECT_EQ(expected.frames, actual.frames) << entry.path();
+    for (auto read : {&ReadAudioFileHeaders, &ReadAudioFileInfo}) {
+      AudioFileInfo actual;
+      std::string error;
+      ASSERT_TRUE(read(entry.path(), actual, error)) << entry.path() << ": " << error;
+      EXPECT_EQ(expected.channels, actual.channels) << entry.path();
+      EXPECT_EQ(expected.sampleRate, actual.sampleRate) << entry.path();
+      EXPECT_EQ(expected.frames, actual.frames) << entry.path();
+    }
   }
+  if (files == 0 && libraryError.find("libsndfile") != std::string::npos)
+    GTEST_SKIP() << libraryError;
   EXPECT_GE(files, 3);
 }
 
