@@ -300,13 +300,14 @@ class SceneReader {
       nameContext.Fail("prefab \"" + prefab + "\" contains itself");
     const JsonDocument& prefabDoc = Prefab(prefab, nameContext);
 
+    // The outermost placement names the object: a prefab whose root places another prefab
+    // under a name of its own is renamed by whoever places it.
     std::string newName;
     if (const Json* it = m.name) {
       FieldContext c = context.Member("name", it);
       FieldCodec<std::string>::Read(*it, newName, c);
-    } else if (rename != nullptr) {
-      newName = *rename;
     }
+    if (rename != nullptr) newName = *rename;
 
     Origin& inner = origins_.emplace_back();
     inner.file = prefabDoc.name();
