@@ -19,13 +19,11 @@ void FieldContext::Fail(const std::string& problem) const {
 
 FieldContext FieldContext::Member(const std::string& name, const Json* at) const {
   FieldContext inner = *this;
-  std::string shortName = ShortText(name);
-  if (!field.empty()) {
-    inner.field.reserve(field.size() + 1 + shortName.size());
-    inner.field += '.';
-    inner.field += shortName;
+  if (field.empty()) {
+    inner.field = ShortText(name);
   } else {
-    inner.field = std::move(shortName);
+    inner.field += '.';
+    inner.field += ShortText(name);
   }
   if (at != nullptr) inner.value = at;
   return inner;
