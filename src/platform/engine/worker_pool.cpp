@@ -23,7 +23,13 @@ std::exception_ptr WorkTask::exception() const {
 
 void WorkTask::Wait() const {
   if constexpr (!kHasThreads) {
-    while (!isDone() && pool_.RunOne()) {
+    // The queue, and the RunUntil steps not done yet, round after round.
+    while (!isDone()) {
+      if (pool_.RunOne()) continue;
+      std::lock_guard lock(pool_.mutex_);
+      if (pool_.nextRound_.empty()) break;
+      for (auto& job : pool_.nextRound_) pool_.queue_.push_back(std::move(job));
+      pool_.nextRound_.clear();
     }
   }
   std::unique_lock lock(mutex_);

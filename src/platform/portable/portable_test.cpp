@@ -13,7 +13,10 @@
 namespace minihub {
 namespace {
 
-// The fallback conversions must write and read exactly what the standard library does.
+// The fallback conversions must write and read exactly what the standard library does (where
+// it converts floating-point numbers: not in the browser build's libc++, whose transcripts show
+// the fallback's texts).
+#if defined(__cpp_lib_to_chars)
 TEST(NumberChars, FallbackMatchesTheStandardLibrary) {
   const std::vector<double> values = {0.0,
                                       -0.0,
@@ -71,6 +74,7 @@ TEST(NumberChars, FallbackMatchesTheStandardLibrary) {
     }
   }
 }
+#endif
 
 // The header reader (all of the browser build, and the first reading elsewhere) must give what
 // libsndfile gives.

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
+#include "platform/portable/bit_cast.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/prefs/store_transaction.h"
@@ -145,7 +146,7 @@ const std::vector<FloatCase> kFloatCases = {
     {"largest", std::numeric_limits<float>::max()},
     {"infinity", std::numeric_limits<float>::infinity()},
     {"-infinity", -std::numeric_limits<float>::infinity()},
-    {"nan payload", std::bit_cast<float>(0x7fc0'1234u)},
+    {"nan payload", BitCast<float>(0x7fc0'1234u)},
     {"\"quoted\"", -3.5f},
 };
 const std::vector<StringCase> kStringCases = {
@@ -171,8 +172,7 @@ TYPED_TEST(KeyValueStoreTest, EveryTypeRoundTripsAcrossReopen) {
       EXPECT_EQ(this->store->GetInt(c.key, 99), c.value) << c.key;
     }
     for (const auto& c : kFloatCases) {
-      EXPECT_EQ(std::bit_cast<uint32_t>(this->store->GetFloat(c.key, 9.0f)),
-                std::bit_cast<uint32_t>(c.value))
+      EXPECT_EQ(BitCast<uint32_t>(this->store->GetFloat(c.key, 9.0f)), BitCast<uint32_t>(c.value))
           << c.key;
     }
     for (const auto& c : kStringCases) {
