@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,11 +206,26 @@ BENCHMARK(BM_RewriteStore_SetInt)
 // the log's size when the writer was killed (MB) and the reopen time (ms). Argument 0 is the
 // app's store; 1 is a plain SQLite loop beside it (WAL, synchronous=NORMAL, one prepared
 // upsert, automatic checkpoints), the reference for the median.
+// For the app's store, each write over 1 ms also says why it was slow, from the writing
+// thread's context switches during it (read outside the timed part): over_1ms_blocked, it
+// gave up the processor (waited on a lock or the disk); over_1ms_preempted, the scheduler took
+// the processor from it (a loaded machine); over_1ms_running, neither (the write's own work).
 constexpr int kBurstWrites = 100'000;
 
 struct BurstFigures {
   double median = 0, p99 = 0, max = 0, over1ms = 0, logMb = 0;
+  double blocked = 0, preempted = 0, running = 0;
 };
+
+struct Switches {
+  long voluntary = 0, involuntary = 0;
+};
+
+Switches ThreadSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
 
 BurstFigures Summarize(std::vector<double>& samples) {
   std::sort(samples.begin(), samples.end());
@@ -263,19 +279,32 @@ void BM_Store_BurstThenKill(benchmark::State& state) {
       const std::vector<std::string> keys = Keys();
       std::vector<double> samples;
       samples.reserve(kBurstWrites);
+      BurstFigures slow;
       if (plain) {
         PlainSqliteBurst(path, keys, samples);
       } else {
         SqliteStore store(path);
         for (int i = 0; i < kBurstWrites; ++i) {
+          const Switches before = ThreadSwitches();
           const Clock::time_point start = Clock::now();
           store.SetInt(keys[static_cast<std::size_t>(i) % keys.size()], i);
-          samples.push_back(
-              std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+          const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+          samples.push_back(us);
+          if (us <= 1000.0) continue;
+          const Switches after = ThreadSwitches();
+          if (after.voluntary > before.voluntary)
+            slow.blocked++;
+          else if (after.involuntary > before.involuntary)
+            slow.preempted++;
+          else
+            slow.running++;
         }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       BurstFigures figures = Summarize(samples);
+      figures.blocked = slow.blocked;
+      figures.preempted = slow.preempted;
+      figures.running = slow.running;
       std::error_code missing;
       const auto log = fs::file_size(path.string() + "-wal", missing);
       figures.logMb = missing ? 0.0 : static_cast<double>(log) / (1024.0 * 1024.0);
@@ -299,6 +328,11 @@ void BM_Store_BurstThenKill(benchmark::State& state) {
     state.counters["over_1ms"] = figures.over1ms;
     state.counters["log_MB"] = figures.logMb;
     state.counters["reopen_ms"] = reopenMs;
+    if (!plain) {
+      state.counters["over_1ms_blocked"] = figures.blocked;
+      state.counters["over_1ms_preempted"] = figures.preempted;
+      state.counters["over_1ms_running"] = figures.running;
+    }
   }
 }
 BENCHMARK(BM_Store_BurstThenKill)

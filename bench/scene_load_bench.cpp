@@ -1,7 +1,8 @@
 // Loading a scene file: the shipped economy scene (13 lock items), and the same scene grown to
-// 50, 200 and 1,000 items by copies of one of its items (each with its own references into its
-// own parts). Each load is a fresh app process, so the clips' lengths are read as at start-up;
-// the time counted is LoadScene alone: reading, building, references and the creation callbacks.
+// 50, 200 and 1,000 items by copies of one of its items (each a placed prefab, with references
+// into its own parts). Each load is a fresh app process, so the clips' lengths are read as at
+// start-up; the time counted is LoadScene alone: reading, building, references and the creation
+// callbacks.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -46,10 +47,10 @@ class GrownScenes {
   GrownScenes() {
     dir_ = fs::temp_directory_path() / ("minihub-scene-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "scenes");
-    std::error_code error;
+    // The prefabs are copied: a link out of the folder is refused, as the web view would.
     if (fs::exists(fs::path(MINIHUB_SOURCE_CONTENT) / "prefabs"))
-      fs::create_directory_symlink(fs::path(MINIHUB_SOURCE_CONTENT) / "prefabs", dir_ / "prefabs",
-                                   error);
+      fs::copy(fs::path(MINIHUB_SOURCE_CONTENT) / "prefabs", dir_ / "prefabs",
+               fs::copy_options::recursive);
     std::string shipped = ReadText(fs::path(MINIHUB_SOURCE_CONTENT) / "scenes/economy.json");
     for (int items : {13, 50, 200, 1000}) {
       Json scene = Json::parse(shipped);
@@ -107,8 +108,8 @@ void BM_SceneLoad(benchmark::State& state) {
       engine->scenes().LoadScene(name);
       state.PauseTiming();
       if (engine->scenes().current().name() != name) {
-        std::string why = log.Texts(LogLevel::Error).empty() ? "not loaded"
-                                                              : log.Texts(LogLevel::Error)[0];
+        std::string why =
+            log.Texts(LogLevel::Error).empty() ? "not loaded" : log.Texts(LogLevel::Error)[0];
         state.SkipWithError(why.c_str());
         break;
       }
@@ -119,7 +120,12 @@ void BM_SceneLoad(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(grown.Bytes(items));
   state.SetComplexityN(items);
 }
-BENCHMARK(BM_SceneLoad)->Arg(13)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_SceneLoad)
+    ->Arg(13)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Data assets on any file: a typed record or an error naming the file, never a crash. The
-// record has a field of every kind a table can hold, so each codec meets hostile values; the
-// positions of an error are looked up as a failing load would.
+// record has a field of every kind a table can hold, so each codec meets hostile values, and
+// fields that name sprites, clips, sounds and other tables, which the fixture holds. The reader
+// alone must place every value it returns inside the text.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "content_fixture.h"
 #include "platform/assets/asset_database.h"
@@ -66,18 +69,28 @@ struct FuzzTable {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace minihub;
   static fuzz::ContentFixture fixture;
-  // A fresh database each time: a loaded table would be served from the cache.
-  AssetDatabase assets(fixture.root());
+  static const bool media = (fixture.AddMedia(), true);
+  (void)media;
+  // A fresh Engine: its asset cache would serve a table read for an earlier input.
+  fixture.RestartEngine();
   std::string_view bytes = fuzz::Bytes(data, size);
   fixture.Write("data/fuzz.json", bytes);
-  std::shared_ptr<const FuzzTable> table = assets.LoadData<FuzzTable>("data/fuzz.json");
+  std::shared_ptr<const FuzzTable> table =
+      fixture.engine().assets().LoadData<FuzzTable>("data/fuzz.json");
   (void)table;
-  // The reader alone, and the position of every value it returns.
+
   try {
     JsonDocument doc = JsonDocument::Parse(bytes, "fuzz.json");
-    if (doc.Locate(&doc.root()).line != 1 && !bytes.empty() && bytes.front() != ' ' &&
-        bytes.front() != '\n' && bytes.front() != '\t' && bytes.front() != '\r')
-      std::abort();
+    const auto lines = static_cast<uint32_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    std::vector<const Json*> open = {&doc.root()};
+    while (!open.empty()) {
+      const Json* value = open.back();
+      open.pop_back();
+      JsonPosition at = doc.Locate(value);
+      if (at.line < 1 || at.line > lines || at.column < 1 || at.column > size) std::abort();
+      if (value->is_structured())
+        for (const Json& inner : *value) open.push_back(&inner);
+    }
   } catch (const ContentError&) {
   }
   fixture.log().Clear();

@@ -1,22 +1,25 @@
 // The scene reader on any file: a scene or clear errors, never a crash, a hang or a leak. Two
-// prefabs are there to be placed, one of them nested in the other.
+// prefabs are there to be placed, one of them nested in the other, and a sprite, a clip and a
+// sound to be named.
 #include "content_fixture.h"
 #include "platform/engine/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace minihub;
-  static fuzz::ContentFixture* fixture = [] {
-    auto* f = new fuzz::ContentFixture();
-    f->Write("prefabs/Item.json", R"({"name": "Item", "components": [{"type": "Label",
+  static fuzz::ContentFixture fixture;
+  static const bool prepared = [] {
+    fixture.Write("prefabs/Item.json", R"({"name": "Item", "components": [{"type": "Label",
       "settings": {"text": "1"}}], "children": [{"name": "Badge", "prefab": "Badge"}]})");
-    f->Write("prefabs/Badge.json", R"({"name": "Badge", "active": false, "components": [
+    fixture.Write("prefabs/Badge.json", R"({"name": "Badge", "active": false, "components": [
       {"type": "Image"}]})");
-    SceneFiles::Install(f->engine().scenes(), f->root() / "scenes");
-    return f;
+    fixture.AddMedia();
+    SceneFiles::Install(fixture.engine().scenes(), fixture.root() / "scenes");
+    return true;
   }();
-  fixture->Write("scenes/fuzz.json", fuzz::Bytes(data, size));
-  fixture->engine().scenes().LoadScene("fuzz");
-  fixture->engine().Step(1.0 / 60);
-  fixture->log().Clear();
+  (void)prepared;
+  fixture.Write("scenes/fuzz.json", fuzz::Bytes(data, size));
+  fixture.engine().scenes().LoadScene("fuzz");
+  fixture.engine().Step(1.0 / 60);
+  fixture.log().Clear();
   return 0;
 }

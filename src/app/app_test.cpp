@@ -13,6 +13,7 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
+#include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/session/session_commands.h"
 #include "platform/session/static_events.h"
 #include "platform/ui/clickable.h"
@@ -313,6 +314,26 @@ TEST_F(RunnerTest, TheTranscriptInterleavesLogAndOutputAndBadLinesDoNotStopTheRu
                   "ProbeRuns = 2 (int)",      //
                   "> prefs \"no such key\"",  //
                   "no such key is not set"));
+}
+
+// A dependency check still held when its process ends (a restart, the end of the script) must
+// not keep the engine waiting for its worker: the session would never end.
+TEST_F(RunnerTest, AHeldAnalyticsCheckLetsTheProcessEnd) {
+  std::vector<DependencyCheck> checks;
+  {
+    Runner runner(config, [this](std::string_view line) { lines.emplace_back(line); });
+    ASSERT_TRUE(runner.Start());
+    auto hold = [&] {
+      auto& sdk = SimulatedAnalyticsSdk::Install(runner.engine());
+      sdk.HoldChecks();
+      checks.push_back(sdk.CheckAndFixDependenciesAsync());
+    };
+    hold();
+    EXPECT_TRUE(runner.Execute("restart", 1));
+    EXPECT_TRUE(checks[0].isDone());
+    hold();
+  }
+  EXPECT_TRUE(checks[1].isDone());
 }
 
 TEST_F(RunnerTest, StrictStopsAtTheFirstBadLine) {

@@ -111,6 +111,11 @@ void Runner::StartProcess() {
 }
 
 void Runner::EndProcess() {
+  // The process ends as a killed app does: a dependency check the analytics simulation still
+  // holds is let go, or its worker would keep the engine from shutting down.
+  if (engine_ != nullptr)
+    if (auto* analytics = engine_->services().Get<SimulatedAnalyticsSdk>())
+      analytics->ReleaseChecks();
   engine_.reset();
 }
 

@@ -138,6 +138,9 @@ TEST_F(HeadlessProgramTest, AHeadlessRunMapsNoDesktopLibrary) {
   for (const char* library :
        {"libgtk-4", "libgdk", "libwebkitgtk", "libjavascriptcoregtk", "libgstreamer", "libgst"})
     EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is mapped";
+  // Nor the audio library, opened only for a clip the header reader does not know (the
+  // shipped clips are all read from their headers).
+  EXPECT_EQ(mapped.find("libsndfile"), std::string::npos) << "libsndfile is mapped";
 
   EXPECT_EQ(child.Finish(), 0) << child.output();
 }

@@ -1,8 +1,11 @@
 #include "platform/assets/json_document.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <unordered_set>
 
@@ -20,13 +23,16 @@ class Parser {
     Json root;
     SkipSpace();
     ParseValue(root);
-    // Containers open on the stack are filled here, without recursion.
+    // Containers open on the stack are filled here, without recursion. Their members gather in
+    // a list per nesting level (kept from one container to the next), and a container gets them
+    // at its end in one allocation of the right size instead of a growing one.
     while (!stack_.empty()) {
       Frame& frame = stack_.back();
       SkipSpace();
       char close = frame.object ? '}' : ']';
       if (Peek() == close) {
         pos_++;
+        Close(frame);
         stack_.pop_back();
         continue;
       }
@@ -49,15 +55,13 @@ class Parser {
           line_ = keyLine;
           Fail("the key \"" + ShortQuote(key) + "\" appears twice");
         }
-        // Appended directly: the key is known to be new, and a lookup per key would make a
-        // large object quadratic.
-        auto& members =
-            static_cast<Json::object_t::Container&>(*frame.value->get_ptr<Json::object_t*>());
+        auto& members = MembersAt(stack_.size() - 1);
         members.emplace_back(std::move(key), nullptr);
         ParseValue(members.back().second);
       } else {
-        frame.value->push_back(nullptr);
-        ParseValue(frame.value->back());
+        auto& elements = ElementsAt(stack_.size() - 1);
+        elements.emplace_back();
+        ParseValue(elements.back());
       }
     }
     SkipSpace();
@@ -66,6 +70,8 @@ class Parser {
   }
 
  private:
+  using Members = std::vector<std::pair<std::string, Json>>;
+
   struct Frame {
     Json* value;
     bool object;
@@ -73,9 +79,42 @@ class Parser {
     std::unordered_set<std::string> keys;  // filled once an object grows large
   };
 
+  // The members read so far of the open object or array at a nesting level. A member that is
+  // itself a container is filled at the next level, so these never move while it is open.
+  Members& MembersAt(size_t level) {
+    if (members_.size() <= level) members_.resize(level + 1);
+    return members_[level];
+  }
+  std::vector<Json>& ElementsAt(size_t level) {
+    if (elements_.size() <= level) elements_.resize(level + 1);
+    return elements_[level];
+  }
+
+  void Close(Frame& frame) {
+    size_t level = stack_.size() - 1;
+    if (frame.object) {
+      Members& members = MembersAt(level);
+      Json::object_t object;
+      static_cast<Json::object_t::Container&>(object).reserve(members.size());
+      // Appended directly: the keys are known to be unique, and a lookup per key would make a
+      // large object quadratic.
+      for (auto& member : members)
+        static_cast<Json::object_t::Container&>(object).emplace_back(std::move(member.first),
+                                                                     std::move(member.second));
+      members.clear();
+      *frame.value = std::move(object);
+    } else {
+      std::vector<Json>& elements = ElementsAt(level);
+      Json::array_t array(std::make_move_iterator(elements.begin()),
+                          std::make_move_iterator(elements.end()));
+      elements.clear();
+      *frame.value = std::move(array);
+    }
+  }
+
   bool Duplicate(Frame& frame, const std::string& key) {
     static constexpr size_t kLinear = 16;
-    auto& members = *frame.value->get_ptr<Json::object_t*>();
+    const Members& members = MembersAt(stack_.size() - 1);
     if (members.size() < kLinear) {
       for (const auto& member : members)
         if (member.first == key) return true;
@@ -101,14 +140,37 @@ class Parser {
   void SkipSpace() {
     while (pos_ < text_.size()) {
       char c = text_[pos_];
+      if (c == ' ') {
+        SkipSpaceRun();
+        continue;
+      }
       if (c == '\n') {
         line_++;
         lineStart_ = pos_ + 1;
-      } else if (c != ' ' && c != '\t' && c != '\r') {
+      } else if (c != '\t' && c != '\r') {
         return;
       }
       pos_++;
     }
+  }
+
+  // The indentation of a formatted file is most of its bytes: runs of spaces are skipped eight
+  // at a time.
+  void SkipSpaceRun() {
+    constexpr uint64_t kSpaces = 0x2020202020202020ull;
+    if constexpr (std::endian::native == std::endian::little) {
+      while (text_.size() - pos_ >= 8) {
+        uint64_t word;
+        std::memcpy(&word, text_.data() + pos_, 8);
+        uint64_t other = word ^ kSpaces;  // a non-zero byte where the text is not a space
+        if (other != 0) {
+          pos_ += static_cast<size_t>(std::countr_zero(other)) / 8;
+          return;
+        }
+        pos_ += 8;
+      }
+    }
+    while (pos_ < text_.size() && text_[pos_] == ' ') pos_++;
   }
 
   // Scalars are read at once; a container is pushed and filled by Run's loop.
@@ -121,7 +183,6 @@ class Parser {
         if (stack_.size() >= JsonDocument::kMaxDepth)
           Fail("nested deeper than " + std::to_string(JsonDocument::kMaxDepth) + " levels");
         pos_++;
-        out = c == '{' ? Json::object() : Json::array();
         stack_.push_back(Frame{&out, c == '{', 0, {}});
         return;
       }
@@ -351,6 +412,8 @@ class Parser {
   const std::string& name_;
   std::vector<JsonPosition>& positions_;
   std::vector<Frame> stack_;
+  std::vector<Members> members_;
+  std::vector<std::vector<Json>> elements_;
   size_t pos_ = 0;
   uint32_t line_ = 1;
   size_t lineStart_ = 0;
@@ -361,6 +424,8 @@ class Parser {
 JsonDocument JsonDocument::Parse(std::string_view text, std::string name) {
   JsonDocument doc;
   doc.name_ = std::move(name);
+  // About one value per 16 bytes of a formatted content file.
+  doc.positions_.reserve(text.size() / 16);
   Parser parser(text, doc.name_, doc.positions_);
   doc.root_ = parser.Run();
   return doc;

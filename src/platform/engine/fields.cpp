@@ -5,21 +5,26 @@
 namespace minihub {
 
 void FieldContext::Fail(const std::string& problem) const {
-  std::string where = file;
+  std::string where = file.str();
   if (document != nullptr && value != nullptr) {
     JsonPosition at = document->Locate(value);
     if (at.line != 0) where += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
   }
-  if (!objectPath.empty()) where += (where.empty() ? "" : ": ") + objectPath;
+  if (!objectPath.empty()) where += (where.empty() ? "" : ": ") + objectPath.str();
   if (!field.empty()) where += (where.empty() ? "" : ": ") + field;
   std::string text = where.empty() ? problem : where + ": " + problem;
-  if (!note.empty()) text += " " + note;
+  if (!note.empty()) text += " " + note.str();
   throw ContentError(text);
 }
 
 FieldContext FieldContext::Member(const std::string& name, const Json* at) const {
   FieldContext inner = *this;
-  inner.field = field.empty() ? ShortText(name) : field + "." + ShortText(name);
+  if (field.empty()) {
+    inner.field = ShortText(name);
+  } else {
+    inner.field += '.';
+    inner.field += ShortText(name);
+  }
   if (at != nullptr) inner.value = at;
   return inner;
 }

@@ -52,12 +52,33 @@ class ContentError : public std::runtime_error {
 
 class JsonDocument;
 
+// A text that the contexts of one file or object share: a copy counts a reference instead of
+// copying the characters (a load copies a context for every field it reads).
+class SharedText {
+ public:
+  SharedText() = default;
+  SharedText(std::string text)
+      : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+  SharedText(const char* text) : SharedText(std::string(text)) {}
+
+  const std::string& str() const { return text_ != nullptr ? *text_ : Empty(); }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return text_ == nullptr; }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  std::shared_ptr<const std::string> text_;
+};
+
 // Where a value is being read from, for error texts and for resolving references later.
 struct FieldContext {
-  std::string file;        // "content/scenes/menu.json"
-  std::string objectPath;  // "Canvas/Coins" (empty outside scenes)
-  std::string field;       // "Label.text", "lockItems[0].items[2].price"
-  std::string note;        // said after the problem: "(prefab \"Item\" in scenes/menu.json)"
+  SharedText file;        // "content/scenes/menu.json"
+  SharedText objectPath;  // "Canvas/Coins" (empty outside scenes)
+  std::string field;      // "Label.text", "lockItems[0].items[2].price"
+  SharedText note;        // said after the problem: "(prefab \"Item\" in scenes/menu.json)"
   // The document and the value being read, for the line and column of an error.
   const JsonDocument* document = nullptr;
   const Json* value = nullptr;

@@ -52,7 +52,8 @@ class SceneReader {
       if (!it->is_array()) {
         c.Collect([&] { c.Fail("expected a list"); });
       } else {
-        for (const Json& object : *it) Build(doc, object, nullptr, "", origin, 1, nullptr);
+        for (const Json& object : *it)
+          Build(doc, object, nullptr, SharedText(), origin, 1, nullptr);
       }
     }
     for (auto& resolve : deferred_) {
@@ -68,8 +69,8 @@ class SceneReader {
  private:
   // Where the objects being read come from: the scene file, or a prefab placed by it.
   struct Origin {
-    std::string file;
-    std::string note;                // "(prefab "Item" in scenes/menu.json)"
+    SharedText file;
+    SharedText note;                 // "(prefab "Item" in scenes/menu.json)"
     SceneObject* root = nullptr;     // the prefab's instance, for "./" references
     std::vector<std::string> chain;  // the prefabs being expanded, outermost first
   };
@@ -102,11 +103,11 @@ class SceneReader {
     return Engine::Current().scenes().persistent().Find(path);
   }
 
-  static void Only(const Json& object, std::initializer_list<const char*> keys,
+  static void Only(const Json& object, std::initializer_list<std::string_view> keys,
                    const FieldContext& c) {
     for (auto it = object.begin(); it != object.end(); ++it) {
       bool known = false;
-      for (const char* key : keys) known = known || it.key() == key;
+      for (std::string_view key : keys) known = known || it.key() == key;
       if (!known) {
         FieldContext member = c.Member(it.key(), &it.value());
         member.Collect([&] { member.Fail("unknown key"); });
@@ -114,10 +115,47 @@ class SceneReader {
     }
   }
 
+  // The members an object or a prefab instance may have, found in one pass over its keys (a
+  // file's keys are unique: the reader refuses a key twice).
+  struct Members {
+    const Json* prefab = nullptr;
+    const Json* name = nullptr;
+    const Json* active = nullptr;
+    const Json* position = nullptr;
+    const Json* overrides = nullptr;
+    const Json* components = nullptr;
+    const Json* children = nullptr;
+    bool other = false;  // any other key
+  };
+
+  static Members MembersOf(const Json& j) {
+    using namespace std::string_view_literals;
+    Members m;
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
+      if (key == "name"sv)
+        m.name = &value;
+      else if (key == "components"sv)
+        m.components = &value;
+      else if (key == "children"sv)
+        m.children = &value;
+      else if (key == "position"sv)
+        m.position = &value;
+      else if (key == "active"sv)
+        m.active = &value;
+      else if (key == "prefab"sv)
+        m.prefab = &value;
+      else if (key == "overrides"sv)
+        m.overrides = &value;
+      else
+        m.other = true;
+    }
+    return m;
+  }
+
   // Builds one object (or prefab instance) and its children; returns it, or null when it could
   // not be made at all (the error is recorded).
   SceneObject* Build(const JsonDocument& doc, const Json& j, SceneObject* parent,
-                     const std::string& parentPath, Origin& origin, int depth,
+                     const SharedText& parentPath, Origin& origin, int depth,
                      const std::string* rename) {
     FieldContext outer = Context(doc, origin, &j);
     outer.objectPath = parentPath;
@@ -126,20 +164,21 @@ class SceneReader {
       if (!j.is_object()) outer.Fail("expected an object, found " + JsonTypeName(j));
       if (depth > kMaxObjectDepth)
         outer.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-      if (j.contains("prefab")) {
-        made = Instance(doc, j, parent, parentPath, origin, depth, rename);
+      const Members m = MembersOf(j);
+      if (m.prefab != nullptr) {
+        made = Instance(doc, j, m, parent, parentPath, origin, depth, rename);
         return;
       }
-      auto name = j.find("name");
-      if (rename == nullptr && (name == j.end() || !name->is_string()))
+      if (rename == nullptr && (m.name == nullptr || !m.name->is_string()))
         outer.Member("name").Fail("expected a text");
-      std::string own = rename != nullptr ? *rename : name->get<std::string>();
-      std::string path = parentPath.empty() ? own : parentPath + "/" + own;
+      std::string own = rename != nullptr ? *rename : m.name->get<std::string>();
+      std::string path = parentPath.empty() ? own : parentPath.str() + "/" + own;
       made = &Create(own, parent, path, outer);
       FieldContext context = Context(doc, origin, &j);
-      context.objectPath = path;
-      Only(j, {"name", "active", "position", "components", "children"}, context);
-      Body(doc, j, *made, context, origin, depth);
+      context.objectPath = std::move(path);
+      if (m.other || m.overrides != nullptr)
+        Only(j, {"name", "active", "position", "components", "children"}, context);
+      Body(doc, m, *made, context, origin, depth);
     });
     return made;
   }
@@ -161,22 +200,22 @@ class SceneReader {
   }
 
   // The members an object and a prefab instance share: active, position, components, children.
-  void Body(const JsonDocument& doc, const Json& j, SceneObject& object,
+  void Body(const JsonDocument& doc, const Members& m, SceneObject& object,
             const FieldContext& context, Origin& origin, int depth) {
-    if (auto it = j.find("active"); it != j.end()) {
-      FieldContext c = context.Member("active", &*it);
+    if (const Json* it = m.active) {
+      FieldContext c = context.Member("active", it);
       c.Collect([&] {
         bool active = true;
         FieldCodec<bool>::Read(*it, active, c);
         object.SetActive(active);
       });
     }
-    if (auto it = j.find("position"); it != j.end()) {
-      FieldContext c = context.Member("position", &*it);
+    if (const Json* it = m.position) {
+      FieldContext c = context.Member("position", it);
       c.Collect([&] { FieldCodec<Vector3>::Read(*it, object.transform().localPosition, c); });
     }
-    if (auto it = j.find("components"); it != j.end()) {
-      FieldContext list = context.Member("components", &*it);
+    if (const Json* it = m.components) {
+      FieldContext list = context.Member("components", it);
       if (!it->is_array()) {
         list.Collect([&] { list.Fail("expected a list"); });
       } else {
@@ -186,8 +225,8 @@ class SceneReader {
         }
       }
     }
-    if (auto it = j.find("children"); it != j.end()) {
-      FieldContext c = context.Member("children", &*it);
+    if (const Json* it = m.children) {
+      FieldContext c = context.Member("children", it);
       if (!it->is_array()) {
         c.Collect([&] { c.Fail("expected a list"); });
       } else {
@@ -199,19 +238,33 @@ class SceneReader {
 
   void AddComponent(const Json& entry, SceneObject& object, const FieldContext& objectContext,
                     const FieldContext& c) {
+    using namespace std::string_view_literals;
     if (!entry.is_object()) c.Fail("expected an object, found " + JsonTypeName(entry));
-    Only(entry, {"type", "enabled", "settings"}, c);
-    auto typeIt = entry.find("type");
-    if (typeIt == entry.end() || !typeIt->is_string()) c.Member("type").Fail("expected a text");
-    std::string typeName = typeIt->get<std::string>();
+    const Json* typeIt = nullptr;
+    const Json* enabledIt = nullptr;
+    const Json* settingsIt = nullptr;
+    bool other = false;
+    for (const auto& [key, value] : entry.get_ref<const Json::object_t&>()) {
+      if (key == "type"sv)
+        typeIt = &value;
+      else if (key == "settings"sv)
+        settingsIt = &value;
+      else if (key == "enabled"sv)
+        enabledIt = &value;
+      else
+        other = true;
+    }
+    if (other) Only(entry, {"type", "enabled", "settings"}, c);
+    if (typeIt == nullptr || !typeIt->is_string()) c.Member("type").Fail("expected a text");
+    const std::string& typeName = typeIt->get_ref<const std::string&>();
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
     if (type == nullptr)
-      c.Member("type", &*typeIt).Fail("unknown component type \"" + ShortText(typeName) + "\"");
+      c.Member("type", typeIt).Fail("unknown component type \"" + ShortText(typeName) + "\"");
     std::shared_ptr<Component> component = type->create();
     FieldContext settings = objectContext;
     settings.field = typeName;
-    if (auto it = entry.find("settings"); it != entry.end()) {
-      settings.value = &*it;
+    if (const Json* it = settingsIt) {
+      settings.value = it;
       if (!it->is_object()) {
         settings.Collect([&] { settings.Fail("expected an object, found " + JsonTypeName(*it)); });
       } else {
@@ -219,8 +272,8 @@ class SceneReader {
           type->readField(*component, member.key(), member.value(), settings);
       }
     }
-    if (auto it = entry.find("enabled"); it != entry.end()) {
-      FieldContext e = settings.Member("enabled", &*it);
+    if (const Json* it = enabledIt) {
+      FieldContext e = settings.Member("enabled", it);
       e.Collect([&] {
         bool enabled = true;
         FieldCodec<bool>::Read(*it, enabled, e);
@@ -232,12 +285,12 @@ class SceneReader {
 
   // {"prefab": "Item", "name": ..., "overrides": {"Price/Label.text": "300"}, ...}: the prefab's
   // object, renamed, with its settings overridden by path and objects or components added.
-  SceneObject* Instance(const JsonDocument& doc, const Json& j, SceneObject* parent,
-                        const std::string& parentPath, Origin& origin, int depth,
-                        const std::string* rename) {
+  SceneObject* Instance(const JsonDocument& doc, const Json& j, const Members& m,
+                        SceneObject* parent, const SharedText& parentPath, Origin& origin,
+                        int depth, const std::string* rename) {
     FieldContext context = Context(doc, origin, &j);
     context.objectPath = parentPath;
-    const Json& prefabName = j["prefab"];
+    const Json& prefabName = *m.prefab;
     FieldContext nameContext = context.Member("prefab", &prefabName);
     if (!prefabName.is_string()) nameContext.Fail("expected the name of a prefab");
     std::string prefab = prefabName.get<std::string>();
@@ -248,8 +301,8 @@ class SceneReader {
     const JsonDocument& prefabDoc = Prefab(prefab, nameContext);
 
     std::string newName;
-    if (auto it = j.find("name"); it != j.end()) {
-      FieldContext c = context.Member("name", &*it);
+    if (const Json* it = m.name) {
+      FieldContext c = context.Member("name", it);
       FieldCodec<std::string>::Read(*it, newName, c);
     } else if (rename != nullptr) {
       newName = *rename;
@@ -259,21 +312,22 @@ class SceneReader {
     inner.file = prefabDoc.name();
     inner.chain = origin.chain;
     inner.chain.push_back(prefab);
-    inner.note = "(prefab \"" + prefab + "\"";
-    for (size_t i = origin.chain.size(); i-- > 0;)
-      inner.note += " in prefab \"" + origin.chain[i] + "\"";
-    inner.note += " in " + origins_.front().file + ")";
+    std::string note = "(prefab \"" + prefab + "\"";
+    for (size_t i = origin.chain.size(); i-- > 0;) note += " in prefab \"" + origin.chain[i] + "\"";
+    note += " in " + origins_.front().file.str() + ")";
+    inner.note = std::move(note);
     SceneObject* root = Build(prefabDoc, prefabDoc.root(), parent, parentPath, inner, depth,
                               newName.empty() ? nullptr : &newName);
     if (root == nullptr) return nullptr;
     inner.root = root;
 
-    context.objectPath = parentPath.empty() ? root->name() : parentPath + "/" + root->name();
-    Only(j, {"prefab", "name", "active", "position", "overrides", "components", "children"},
-         context);
-    Body(doc, j, *root, context, origin, depth);
-    if (auto it = j.find("overrides"); it != j.end()) {
-      FieldContext c = context.Member("overrides", &*it);
+    context.objectPath = parentPath.empty() ? root->name() : parentPath.str() + "/" + root->name();
+    if (m.other)
+      Only(j, {"prefab", "name", "active", "position", "overrides", "components", "children"},
+           context);
+    Body(doc, m, *root, context, origin, depth);
+    if (const Json* it = m.overrides) {
+      FieldContext c = context.Member("overrides", it);
       if (!it->is_object()) {
         c.Collect([&] { c.Fail("expected an object of \"path/Component.field\": value"); });
       } else {

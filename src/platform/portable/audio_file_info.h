@@ -1,6 +1,7 @@
-// The format and length of an audio file. libsndfile reads them where the build has it (any
-// format it reads); elsewhere (the browser build) ReadAudioFileHeaders reads them from the
-// headers of the formats the app ships: WAV, FLAC and Ogg Vorbis.
+// The format and length of an audio file, from the headers of the formats the app ships (PCM
+// WAV, FLAC and Ogg Vorbis). Any other format is read by libsndfile where the build has it; the
+// library is opened the first time such a file is read, so a program whose clips are all in the
+// shipped formats never loads it (nor its seven codec libraries).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,11 @@ struct AudioFileInfo {
 
 // False, with the reason in `error`, when the file is missing or is not audio it can read.
 bool ReadAudioFileInfo(const std::filesystem::path& file, AudioFileInfo& info, std::string& error);
+// The headers alone (all the browser build has).
 bool ReadAudioFileHeaders(const std::filesystem::path& file, AudioFileInfo& info,
                           std::string& error);
+// libsndfile alone; false with "...cannot be loaded..." where the build or the system lacks it.
+bool ReadAudioFileWithLibrary(const std::filesystem::path& file, AudioFileInfo& info,
+                              std::string& error);
 
 }  // namespace minihub

@@ -72,22 +72,29 @@ TEST(NumberChars, FallbackMatchesTheStandardLibrary) {
   }
 }
 
-// The header reader of builds without libsndfile must give what libsndfile gives.
+// The header reader (all of the browser build, and the first reading elsewhere) must give what
+// libsndfile gives.
 TEST(AudioFileInfo, HeadersGiveWhatLibsndfileReads) {
   const char* content = std::getenv("MINIHUB_CONTENT");
   ASSERT_NE(content, nullptr);
   int files = 0;
+  std::string libraryError;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::filesystem::path(content) / "Resources/Sounds")) {
-    AudioFileInfo expected, actual;
-    std::string error;
-    if (!ReadAudioFileInfo(entry.path(), expected, error)) continue;
+    AudioFileInfo expected;
+    if (!ReadAudioFileWithLibrary(entry.path(), expected, libraryError)) continue;
     files++;
-    ASSERT_TRUE(ReadAudioFileHeaders(entry.path(), actual, error)) << entry.path() << ": " << error;
-    EXPECT_EQ(expected.channels, actual.channels) << entry.path();
-    EXPECT_EQ(expected.sampleRate, actual.sampleRate) << entry.path();
-    EXPECT_EQ(expected.frames, actual.frames) << entry.path();
+    for (auto read : {&ReadAudioFileHeaders, &ReadAudioFileInfo}) {
+      AudioFileInfo actual;
+      std::string error;
+      ASSERT_TRUE(read(entry.path(), actual, error)) << entry.path() << ": " << error;
+      EXPECT_EQ(expected.channels, actual.channels) << entry.path();
+      EXPECT_EQ(expected.sampleRate, actual.sampleRate) << entry.path();
+      EXPECT_EQ(expected.frames, actual.frames) << entry.path();
+    }
   }
+  if (files == 0 && libraryError.find("libsndfile") != std::string::npos)
+    GTEST_SKIP() << libraryError;
   EXPECT_GE(files, 3);
 }
 
@@ -111,6 +118,51 @@ TEST(AudioFileInfo, HeadersRefuseWhatIsNotAudio) {
   AudioFileInfo info;
   std::string error;
   EXPECT_FALSE(ReadAudioFileHeaders(dir / "missing.wav", info, error));
+  std::filesystem::remove_all(dir);
+}
+
+// An Ogg Vorbis file of two pages: the identification header, then a page whose granule position
+// is `granule` (all ones: no packet ends on it).
+std::string TwoPageVorbis(uint64_t granule) {
+  auto page = [](uint64_t position, const std::string& packet) {
+    std::string p = std::string("OggS\0\0", 6);
+    for (int i = 0; i < 8; i++) p += static_cast<char>(position >> (8 * i) & 0xff);
+    p += std::string("\x01\0\0\0", 4) + std::string(8, '\0');  // serial, sequence, checksum
+    p += '\x01';                                               // one segment
+    p += static_cast<char>(packet.size());
+    return p + packet;
+  };
+  std::string identification =
+      std::string("\x01vorbis\0\0\0\0\x02\x44\xac\0\0", 16) + std::string(14, '\0');
+  return page(0, identification) + page(granule, std::string(4, '\x55'));
+}
+
+TEST(AudioFileInfo, OggLengthComesFromTheLastPageWhereAPacketEnds) {
+  auto dir = std::filesystem::temp_directory_path() / "minihub_portable_ogg_test";
+  std::filesystem::create_directories(dir);
+  struct Case {
+    uint64_t granule;
+    bool read;
+    int64_t frames;
+  };
+  const Case cases[] = {
+      {44100, true, 44100},
+      {~uint64_t{0}, true, 0},  // no packet ends on the last page: the one before it counts
+      {uint64_t{1} << 63, false, 0},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "clip.ogg", std::ios::binary | std::ios::trunc) << TwoPageVorbis(c.granule);
+    AudioFileInfo info;
+    std::string error;
+    EXPECT_EQ(ReadAudioFileHeaders(dir / "clip.ogg", info, error), c.read) << c.granule;
+    if (c.read) {
+      EXPECT_EQ(info.channels, 2);
+      EXPECT_EQ(info.sampleRate, 44100);
+      EXPECT_EQ(info.frames, c.frames) << c.granule;
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -13,19 +13,36 @@ void ClickableMethods::Add(Entry entry) {
   entries_.push_back(std::move(entry));
 }
 
+template <class Visit>
+void ClickableMethods::Reaching(Component& component, std::string_view method,
+                                Visit&& visit) const {
+  // As For, but the type test (a cast per registration) only for the registrations of method.
+  const std::string ownType = component.TypeName();
+  for (int own = 1; own >= 0; own--)
+    for (const Entry& entry : entries_)
+      if (entry.method == method && (entry.typeName == ownType) == (own == 1) &&
+          entry.fits(component) && visit(entry))
+        return;
+}
+
 std::optional<Delegate<void()>> ClickableMethods::Bind(Component& component,
                                                        std::string_view method) const {
-  for (const Entry* entry : For(component))
-    if (entry->method == method)
-      if (auto bound = entry->bind(component)) return bound;
-  return std::nullopt;
+  std::optional<Delegate<void()>> bound;
+  Reaching(component, method, [&](const Entry& entry) {
+    bound = entry.bind(component);
+    return bound.has_value();
+  });
+  return bound;
 }
 
 const ClickableMethods::Entry* ClickableMethods::Find(Component& component,
                                                       std::string_view method) const {
-  for (const Entry* entry : For(component))
-    if (entry->method == method) return entry;
-  return nullptr;
+  const Entry* found = nullptr;
+  Reaching(component, method, [&](const Entry& entry) {
+    found = &entry;
+    return true;
+  });
+  return found;
 }
 
 std::vector<const ClickableMethods::Entry*> ClickableMethods::For(Component& component) const {

@@ -71,6 +71,10 @@ class ClickableMethods {
   std::vector<std::string> Names() const;
 
  private:
+  // Calls visit(entry) for each declaration of method reaching component, in For's order, until
+  // it returns true.
+  template <class Visit>
+  void Reaching(Component& component, std::string_view method, Visit&& visit) const;
   template <class M>
   struct Signature;
   template <class R, class T, class... Args>
