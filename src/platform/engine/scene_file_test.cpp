@@ -312,6 +312,16 @@ TEST_F(SceneFileTest, PrefabsAreTemplatesWithOverridesByPath) {
   EXPECT_NE(engine().scenes().FindObject("Shelf/Second/Extra"), nullptr);
 }
 
+TEST_F(SceneFileTest, TheOutermostPlacementNamesAPrefabWhoseRootPlacesAnother) {
+  WritePrefab("Badge", R"({"name": "Badge", "components": [{"type": "Gadget"}]})");
+  WritePrefab("Wrapped", R"({"prefab": "Badge", "name": "Inner"})");
+  Write("shop", R"({"objects": [{"prefab": "Wrapped", "name": "Outer"}, {"prefab": "Wrapped"}]})");
+  engine().scenes().LoadScene("shop");
+  ASSERT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error)[0];
+  EXPECT_NE(engine().scenes().FindObject("Outer"), nullptr);
+  EXPECT_NE(engine().scenes().FindObject("Inner"), nullptr);  // unnamed: the prefab's own name
+}
+
 TEST_F(SceneFileTest, PrefabErrorsNameTheSceneThePrefabAndTheField) {
   WritePrefab("Item",
               R"({"name": "Item", "components": [{"type": "Gadget", "settings": {"cuont": 1}}],

@@ -111,11 +111,27 @@ class GtkWebViewBackend : public WebViewBackend {
 
   GtkWidget* widget() const { return view_; }
 
+  bool IsFolder(const std::string& url) const {
+    std::error_code ignored;
+    auto path = AssetPathOfUrl(contentDir_, url);
+    return path && std::filesystem::is_directory(*path, ignored);
+  }
+
   void Load(const std::string& url) override {
     failedPage_ = false;
+    if (IsFolder(url)) {
+      // A folder is not a page (the engine would list its files): it is missing, as it is
+      // for the headless view.
+      if (reports_.pageStarted) reports_.pageStarted(url);
+      if (reports_.pageFinished) reports_.pageFinished(kStatusNotFound, url);
+      ShowFailedPage(kStatusNotFound, url);
+      return;
+    }
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.c_str());
   }
   void Reload() override {
+    const char* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_));
+    if (uri && IsFolder(uri)) return Load(uri);
     failedPage_ = false;
     webkit_web_view_reload(WEBKIT_WEB_VIEW(view_));
   }
@@ -193,7 +209,7 @@ class GtkWebViewBackend : public WebViewBackend {
     }
   }
 
-  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failingUri,
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const char* failingUri,
                                GError* error, gpointer data) {
     auto* self = static_cast<GtkWebViewBackend*>(data);
     if (self->failedPage_) return TRUE;  // our own page did not load: show what is there
@@ -210,12 +226,16 @@ class GtkWebViewBackend : public WebViewBackend {
     auto path = AssetPathOfUrl(self->contentDir_, url);
     int status = path && !std::filesystem::exists(*path, ignored) ? kStatusNotFound : kStatusFailed;
     if (self->reports_.pageFinished) self->reports_.pageFinished(status, url);
-    // Instead of the engine's error page, which names the file on disk: ours, under the failed
-    // address, so that a reload tries the page again.
-    self->failedPage_ = true;
-    std::string html = FailedPageHtml(status, ContentAddress(self->contentDir_, url));
-    webkit_web_view_load_alternate_html(view, html.c_str(), url.c_str(), nullptr);
+    self->ShowFailedPage(status, url);
     return TRUE;
+  }
+
+  // Instead of the engine's error page, which names the file on disk: ours, under the failed
+  // address, so that a reload tries the page again.
+  void ShowFailedPage(int status, const std::string& url) {
+    failedPage_ = true;
+    std::string html = FailedPageHtml(status, ContentAddress(contentDir_, url));
+    webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(view_), html.c_str(), url.c_str(), nullptr);
   }
 
   // The page's process ended (a crash, or no memory): the page is gone, and a started page

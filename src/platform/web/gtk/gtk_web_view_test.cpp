@@ -185,6 +185,22 @@ TEST_F(GtkWebViewTest, AFailedPageShowsOursWithItsPathInTheContentFolder) {
   ASSERT_TRUE(RunUntil([&] { return Title() == "here now"; }));
 }
 
+TEST_F(GtkWebViewTest, AFolderIsAMissingPageNotAListOfItsFiles) {
+  std::string folder = view->AssetUrl("game");
+  view->Load(folder);
+  ASSERT_TRUE(Finished(1));
+  ASSERT_TRUE(RunUntil([&] { return Title() == "Page not found"; }));
+  EXPECT_THAT(PageText(), Not(HasSubstr("data.txt")));
+  view->Reload();
+  ASSERT_TRUE(Finished(2));
+  int settle = 0;
+  RunUntil([&] { return ++settle == 50; });  // time for a listing to show, were it asked for
+  EXPECT_EQ(Title(), "Page not found");
+  EXPECT_THAT(PageText(), Not(HasSubstr("data.txt")));
+  EXPECT_THAT(reports, ElementsAre("started " + folder, "finished 404 " + folder,
+                                   "started " + folder, "finished 404 " + folder));
+}
+
 TEST(FailedPageHtmlTest, SaysWhatFailedAndEscapesTheAddress) {
   std::string missing = FailedPageHtml(404, "games/<b>&\"x\".html");
   EXPECT_THAT(missing, HasSubstr("<title>Page not found</title>"));
