@@ -86,12 +86,13 @@ async function main() {
     // A page that goes outside the content folder is sent back to where it was.
     await page.evaluate(`document.querySelector("#views iframe[src='${frame.src}']")
       .contentWindow.location.href = location.origin + "/outside.html"`);
-    await until(page, `(() => { try { return document.querySelector("#views iframe[src]")
+    const refused = (l) => l.startsWith("[warning] WebView: refused a navigation to ") &&
+                           l.endsWith("/outside.html");
+    for (let i = 0; i < 100 && !logs.some(refused); i++) await sleep(100);
+    const back = await until(page, `(() => { try { return document.querySelector("#views iframe[src]")
       .contentWindow.location.pathname.endsWith("${frame.src.replace(/^content/, "")}"); }
       catch (e) { return false; } })()`, "the iframe to come back");
-    check(logs.some((l) => l.startsWith("[warning] WebView: refused a navigation to ") &&
-                         l.endsWith("/outside.html")),
-          "a page that leaves the content folder is refused and sent back");
+    check(logs.some(refused) && back, "a page that leaves the content folder is refused and sent back");
     await page.send("Input.dispatchKeyEvent", { type: "keyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
     await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
     await until(page, `${SHOWN_FRAME} === null`, "the iframe to close on the back key");
