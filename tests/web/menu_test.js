@@ -133,12 +133,14 @@ async function main() {
 
     // What the player has is written to the store and saved to IndexedDB.
     await until(page, "window.minihubStoreSaves > 0", "a save of the store");
-    const keys = await page.evaluate("FS.readdir('/data').filter((f) => !f.startsWith('.')).sort().join(' ')");
+    const stored = await page.evaluate("window.minihubPrefs()");
     await page.navigate(url);
     await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
-    const again = await page.evaluate("FS.readdir('/data').filter((f) => !f.startsWith('.')).sort().join(' ')");
-    check(keys.includes("store.db") && again.includes("store.db"),
-          `the store is kept across a reload (${keys} / ${again})`);
+    const again = await page.evaluate("window.minihubPrefs()");
+    const lost = Object.keys(stored).filter((k) => JSON.stringify(again[k]) !== JSON.stringify(stored[k]));
+    check(Object.keys(stored).length > 0 && lost.length === 0,
+          `the store is kept across a reload (${Object.keys(stored).join(", ")}` +
+          `${lost.length ? "; changed or lost: " + lost.join(", ") : ""})`);
     check(errors.length === 0, `no error on the console${errors.length ? ": " + errors.join("; ") : ""}`);
   } finally {
     server.close();
