@@ -1,8 +1,9 @@
 # The browser build (emcmake cmake -S . -B build-web -G Ninja): WebAssembly without threads,
 # with wasm exceptions. What the desktop build takes from the system it makes here: SQLite from
-# its amalgamation (sqlite_amalgamation.cmake), nlohmann_json's headers staged on their own.
-# Neither tests nor benchmarks nor the desktop window are built.
-set(MINIHUB_TESTS OFF CACHE BOOL "Build the tests")
+# its amalgamation (sqlite_amalgamation.cmake), nlohmann_json's headers staged on their own,
+# googletest from Debian's sources. The program and the unit tests are also built as node
+# programs on the real file system (minihub_node_program), which is how ctest runs them here;
+# neither benchmarks nor the desktop window are built.
 set(MINIHUB_BENCH OFF CACHE BOOL "Build the benchmarks")
 set(MINIHUB_DESKTOP OFF CACHE BOOL "Build the desktop window and its web view")
 
@@ -26,3 +27,32 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 
 include(${CMAKE_CURRENT_LIST_DIR}/sqlite_amalgamation.cmake)
 set(MINIHUB_SQLITE3_LIB minihub_sqlite3)
+
+# ctest runs the programs through node. emscripten 3.1.6's loader fetches the .wasm with node
+# 20's fetch() unless that is off.
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-experimental-fetch CACHE STRING
+    "How programs of this build run" FORCE)
+
+# minihub_node_program(<target>): the target runs under node on the machine's own file system
+# (content/, --data, --script, a test's temporary files) and exits with its status.
+function(minihub_node_program target)
+  target_link_options(${target} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+endfunction()
+
+if(MINIHUB_TESTS)
+  # googletest from the sources Debian ships with it (libgtest-dev, /usr/src/googletest).
+  find_path(MINIHUB_GOOGLETEST_SOURCE googletest/CMakeLists.txt PATHS /usr/src/googletest
+            NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${MINIHUB_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/_deps/googletest
+                   EXCLUDE_FROM_ALL SYSTEM)
+  # (It names its targets GTest::gtest, GTest::gmock, GTest::gtest_main itself.)
+
+  # Unit tests that need real threads: they run work on threads of their own, or check that
+  # work ran on another thread at the same time. Without threads they cannot run; each entry
+  # says why. (A gtest filter: Suite.Name patterns joined by ':'.)
+  set(MINIHUB_THREADS_ONLY_TESTS
+  )
+  list(JOIN MINIHUB_THREADS_ONLY_TESTS ":" MINIHUB_THREADS_ONLY_FILTER)
+endif()

@@ -6,7 +6,8 @@ packages="build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libsndfile1-dev nlohmann-json3-dev libcurl4-openssl-dev
   libgtk-4-dev libwebkitgtk-6.0-dev libgstreamer1.0-dev xvfb xauth
-  nodejs node-ws chromium librsvg2-bin"
+  nodejs node-ws chromium librsvg2-bin
+  emscripten tcl xz-utils"
 
 missing=""
 for package in $packages; do

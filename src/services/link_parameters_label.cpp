@@ -13,7 +13,7 @@ MINIHUB_REGISTER_COMPONENT(LinkParametersLabel);
 
 void LinkParametersLabel::OnEnabled() {
   engine_ = &engine();
-  frameThread_ = std::this_thread::get_id();
+  frameThread_ = ThreadKey::Current();
   DynamicLinkGenerator::OnGetParameters.Subscribe(
       Delegate<void(std::vector<std::string>)>::Of<&LinkParametersLabel::OnParameters>(*this));
   DynamicLinkGenerator::OnShortUrlGenerated.Subscribe(
@@ -29,7 +29,7 @@ void LinkParametersLabel::OnDisabled() {
 
 void LinkParametersLabel::OnParameters(std::vector<std::string> parameters) {
   // The link thread: no scene object is touched here.
-  bool onFrameThread = std::this_thread::get_id() == frameThread_;
+  bool onFrameThread = ThreadKey::Current() == frameThread_;
   Ref<LinkParametersLabel> self = *this;
   engine_->Post([self, parameters = std::move(parameters), onFrameThread] {
     if (self) self->Show(parameters, onFrameThread);

@@ -8,12 +8,12 @@
 #pragma once
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/ref.h"
+#include "platform/portable/threads.h"
 #include "platform/ui/label.h"
 
 namespace minihub {
@@ -35,7 +35,7 @@ class LinkParametersLabel : public Component {
   void Show(const std::vector<std::string>& parameters, bool onFrameThread);
 
   Engine* engine_ = nullptr;
-  std::thread::id frameThread_;
+  ThreadKey frameThread_ = ThreadKey::Current();
 };
 
 }  // namespace minihub

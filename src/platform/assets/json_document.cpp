@@ -9,6 +9,8 @@
 #include <fstream>
 #include <unordered_set>
 
+#include "platform/portable/number_chars.h"
+
 namespace minihub {
 namespace {
 
@@ -258,7 +260,7 @@ class Parser {
       // Too long for 64 bits: it is read as a decimal number, as other readers do.
     }
     double v = 0;
-    auto result = std::from_chars(first, last, v);
+    auto result = FromChars(first, last, v);
     if (result.ec == std::errc::result_out_of_range) {
       // Either beyond a double's range (an error) or too small to tell from zero (fine).
       v = std::strtod(std::string(first, last).c_str(), nullptr);

@@ -6,6 +6,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/text.h"
 #include "platform/engine/worker_pool.h"
+#include "platform/portable/threads.h"
 #include "platform/testing/engine_fixture.h"
 
 namespace minihub {
@@ -74,6 +75,30 @@ TEST(WorkerPoolTest, ExceptionsStayInTheResultAndContinuationsRunAfter) {
   auto throwingContinuation = next->ContinueWith([](WorkTask&) { throw 1; });
   throwingContinuation->Wait();
   EXPECT_TRUE(throwingContinuation->IsFaulted());
+}
+
+// A step that waits on the caller (a simulated SDK on hold) must neither block the caller nor
+// finish early, in a build with threads or without; its work runs off the caller's thread.
+TEST(WorkerPoolTest, AWaitingStepFinishesOnceItsConditionHoldsOffTheCallersThread) {
+  WorkerPool pool(2);
+  const ThreadKey caller = ThreadKey::Current();
+  std::atomic<bool> go = false;
+  std::atomic<bool> offCaller = false;
+  auto task = pool.RunUntil([&] {
+    offCaller = ThreadKey::Current() != caller;
+    return go.load();
+  });
+  pool.RunQueued();  // without threads one attempt, which is not done
+  EXPECT_FALSE(task->isDone());
+  go = true;
+  pool.WaitIdle();
+  EXPECT_TRUE(task->isDone());
+  EXPECT_FALSE(task->IsFaulted());
+  EXPECT_TRUE(offCaller);
+
+  auto failing = pool.RunUntil([]() -> bool { throw std::runtime_error("step failed"); });
+  failing->Wait();
+  EXPECT_TRUE(failing->IsFaulted());
 }
 
 class Plain : public Component {};

@@ -41,8 +41,10 @@ class SceneReader {
       read = std::make_shared<const JsonDocument>(JsonDocument::ReadFile(file_, name));
     documents_.push_back(read);
     const JsonDocument& doc = *read;
+    Source& source = sources_.emplace_back();
+    source.file = name;
     Origin& origin = origins_.emplace_back();
-    origin.file = name;
+    origin.source = &source;
     FieldContext context = Context(doc, origin, &doc.root());
     const Json& root = doc.root();
     if (!root.is_object()) context.Fail("expected an object with \"objects\"");
@@ -67,12 +69,17 @@ class SceneReader {
   }
 
  private:
-  // Where the objects being read come from: the scene file, or a prefab placed by it.
-  struct Origin {
+  // The file the objects being read come from: the scene file, or a prefab placed by it. One
+  // for each prefab in each chain of prefabs, however often it is placed.
+  struct Source {
     SharedText file;
     SharedText note;                 // "(prefab "Item" in scenes/menu.json)"
-    SceneObject* root = nullptr;     // the prefab's instance, for "./" references
     std::vector<std::string> chain;  // the prefabs being expanded, outermost first
+  };
+  // One placement: the source and, for a prefab, its instance.
+  struct Origin {
+    const Source* source = nullptr;
+    SceneObject* root = nullptr;  // the prefab's instance, for "./" references
   };
 
   const JsonDocument& Keep(JsonDocument doc) {
@@ -82,8 +89,8 @@ class SceneReader {
 
   FieldContext Context(const JsonDocument& doc, const Origin& origin, const Json* value) {
     FieldContext c;
-    c.file = origin.file;
-    c.note = origin.note;
+    c.file = origin.source->file;
+    c.note = origin.source->note;
     c.document = &doc;
     c.value = value;
     c.errors = &errors_;
@@ -296,7 +303,8 @@ class SceneReader {
     std::string prefab = prefabName.get<std::string>();
     if (!SafeName(prefab))
       nameContext.Fail("\"" + ShortText(prefab) + "\" is not the name of a prefab file");
-    if (std::find(origin.chain.begin(), origin.chain.end(), prefab) != origin.chain.end())
+    const std::vector<std::string>& chain = origin.source->chain;
+    if (std::find(chain.begin(), chain.end(), prefab) != chain.end())
       nameContext.Fail("prefab \"" + prefab + "\" contains itself");
     const JsonDocument& prefabDoc = Prefab(prefab, nameContext);
 
@@ -310,13 +318,7 @@ class SceneReader {
     if (rename != nullptr) newName = *rename;
 
     Origin& inner = origins_.emplace_back();
-    inner.file = prefabDoc.name();
-    inner.chain = origin.chain;
-    inner.chain.push_back(prefab);
-    std::string note = "(prefab \"" + prefab + "\"";
-    for (size_t i = origin.chain.size(); i-- > 0;) note += " in prefab \"" + origin.chain[i] + "\"";
-    note += " in " + origins_.front().file.str() + ")";
-    inner.note = std::move(note);
+    inner.source = SourceOf(*origin.source, prefab, prefabDoc);
     SceneObject* root = Build(prefabDoc, prefabDoc.root(), parent, parentPath, inner, depth,
                               newName.empty() ? nullptr : &newName);
     if (root == nullptr) return nullptr;
@@ -391,6 +393,23 @@ class SceneReader {
     });
   }
 
+  // The source of a prefab placed from `outer`'s file, made the first time.
+  const Source* SourceOf(const Source& outer, const std::string& prefab,
+                         const JsonDocument& prefabDoc) {
+    auto [it, made] = placedSources_.try_emplace({&outer, &prefabDoc}, nullptr);
+    if (!made) return it->second;
+    Source& inner = sources_.emplace_back();
+    inner.file = prefabDoc.name();
+    inner.chain = outer.chain;
+    inner.chain.push_back(prefab);
+    std::string note = "(prefab \"" + prefab + "\"";
+    for (size_t i = outer.chain.size(); i-- > 0;) note += " in prefab \"" + outer.chain[i] + "\"";
+    note += " in " + sources_.front().file.str() + ")";
+    inner.note = std::move(note);
+    it->second = &inner;
+    return &inner;
+  }
+
   const JsonDocument& Prefab(const std::string& name, const FieldContext& c) {
     if (auto it = prefabs_.find(name); it != prefabs_.end()) {
       if (it->second == nullptr) c.Fail("prefab \"" + name + "\" cannot be used (see its error)");
@@ -423,6 +442,8 @@ class SceneReader {
   std::filesystem::path prefabDir_;
   std::vector<std::shared_ptr<const JsonDocument>> documents_;
   std::map<std::string, const JsonDocument*> prefabs_;
+  std::deque<Source> sources_;
+  std::map<std::pair<const Source*, const JsonDocument*>, const Source*> placedSources_;
   std::deque<Origin> origins_;
   std::unordered_map<std::string, SceneObject*> index_;  // every object by its path, built once
   std::vector<std::function<void()>> deferred_;

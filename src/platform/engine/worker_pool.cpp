@@ -1,5 +1,7 @@
 #include "platform/engine/worker_pool.h"
 
+#include <chrono>
+
 #include "platform/portable/threads.h"
 
 namespace minihub {
@@ -90,14 +92,56 @@ std::shared_ptr<WorkTask> WorkerPool::Run(std::function<void()> work) {
   return task;
 }
 
+std::shared_ptr<WorkTask> WorkerPool::RunUntil(std::function<bool()> step) {
+  std::shared_ptr<WorkTask> task(new WorkTask(*this));
+  // One attempt; on not done, queues itself again (for the next round without threads). The
+  // queue holds the attempt; the attempt knows itself only weakly.
+  auto attempt = std::make_shared<std::function<void()>>();
+  *attempt = [this, task, step = std::move(step), self = std::weak_ptr(attempt)] {
+    bool done = false;
+    std::exception_ptr error;
+    try {
+      if constexpr (kHasThreads) {
+        while (!step()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        done = true;
+      } else {
+        done = step();
+      }
+    } catch (...) {
+      error = std::current_exception();
+      done = true;
+    }
+    if (done) {
+      task->Finish(error);
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    nextRound_.push_back([again = self.lock()] { (*again)(); });
+  };
+  Enqueue([attempt] { (*attempt)(); });
+  return task;
+}
+
 void WorkerPool::WaitIdle() {
-  RunQueued();
+  if constexpr (!kHasThreads) {
+    // Round after round until no step waits any more (as a worker would wait for it).
+    for (;;) {
+      RunQueued();
+      std::lock_guard lock(mutex_);
+      if (nextRound_.empty()) break;
+    }
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
 }
 
 void WorkerPool::RunQueued() {
   if constexpr (!kHasThreads) {
+    {
+      std::lock_guard lock(mutex_);
+      for (auto& job : nextRound_) queue_.push_back(std::move(job));
+      nextRound_.clear();
+    }
     while (RunOne()) {
     }
   }
@@ -111,6 +155,7 @@ bool WorkerPool::RunOne() {
     job = std::move(queue_.front());
     queue_.pop_front();
   }
+  StandInThread worker;
   job();
   return true;
 }

@@ -6,7 +6,8 @@
 // A task keeps an exception that escaped it in its result (IsFaulted, exception()); nothing
 // reaches std::terminate. Destroying the pool finishes every queued task first. A build without
 // threads (platform/portable/threads.h) has no workers: the engine runs the queued work at the
-// start of each frame (RunQueued), and waiting for a task runs the queue on the waiting thread.
+// start of each frame (RunQueued), and waiting for a task runs the queue on the waiting thread;
+// the work then runs on a stand-in thread (platform/portable/threads.h).
 #pragma once
 
 #include <condition_variable>
@@ -53,9 +54,14 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   std::shared_ptr<WorkTask> Run(std::function<void()> work);
-  // Blocks until no task is queued or running.
+  // Runs `step` until it returns true, for work that waits on something the frame thread does
+  // (a simulated SDK on hold). With threads a worker runs it again every millisecond; without
+  // them, once a frame (a waiting job cannot block the only thread).
+  std::shared_ptr<WorkTask> RunUntil(std::function<bool()> step);
+  // Blocks until no task is queued or running (or, for RunUntil, waiting to be done).
   void WaitIdle();
-  // Without threads, runs every queued task here (and what they queue); with them, nothing.
+  // Without threads, runs every queued task here (and what they queue, but a RunUntil step
+  // that is not done waits for the next call); with them, nothing.
   void RunQueued();
 
  private:
@@ -67,6 +73,7 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::function<void()>> queue_;
+  std::deque<std::function<void()>> nextRound_;  // without threads: RunUntil steps not done yet
   int busy_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;

@@ -1,7 +1,5 @@
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 
-#include <thread>
-
 #include "platform/engine/engine.h"
 #include "platform/session/session_commands.h"
 
@@ -54,7 +52,6 @@ void SimulatedAnalyticsSdk::ReleaseChecks() {
     std::lock_guard lock(mutex_);
     holding_ = false;
   }
-  released_.notify_all();
 }
 
 DependencyCheck SimulatedAnalyticsSdk::CheckAndFixDependenciesAsync() {
@@ -65,11 +62,15 @@ DependencyCheck SimulatedAnalyticsSdk::CheckAndFixDependenciesAsync() {
     delay = delay_;
   }
   auto status = std::make_shared<std::atomic<DependencyStatus>>(DependencyStatus::UnavailableOther);
-  auto task = workers_.Run([this, status, delay] {
-    if (delay.count() > 0) std::this_thread::sleep_for(delay);
-    std::unique_lock lock(mutex_);
-    released_.wait(lock, [&] { return !holding_; });
+  // Asks again until the delay is over and the checks are not held; without threads, once a
+  // frame, so that the frame that releases them can come.
+  const auto due = std::chrono::steady_clock::now() + delay;
+  auto task = workers_.RunUntil([this, status, due] {
+    if (std::chrono::steady_clock::now() < due) return false;
+    std::lock_guard lock(mutex_);
+    if (holding_) return false;
     status->store(status_);
+    return true;
   });
   return DependencyCheck(std::move(task), std::move(status));
 }

@@ -14,7 +14,7 @@
 // for its workers when it shuts down.
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -70,7 +70,6 @@ class SimulatedAnalyticsSdk : public AnalyticsSdk {
 
   WorkerPool& workers_;
   mutable std::mutex mutex_;
-  std::condition_variable released_;
   DependencyStatus status_ = DependencyStatus::Available;
   std::chrono::milliseconds delay_{0};
   bool holding_ = false;

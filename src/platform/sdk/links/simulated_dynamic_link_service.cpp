@@ -3,11 +3,12 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
+#include "platform/portable/threads.h"
 
 namespace minihub {
 
 SimulatedDynamicLinkService::SimulatedDynamicLinkService(Engine& engine) : engine_(engine) {
-  thread_ = std::thread([this] { Deliver(); });
+  if constexpr (kHasThreads) thread_ = std::thread([this] { Deliver(); });
 }
 
 SimulatedDynamicLinkService::~SimulatedDynamicLinkService() {
@@ -16,7 +17,7 @@ SimulatedDynamicLinkService::~SimulatedDynamicLinkService() {
     stopping_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 SimulatedDynamicLinkService& SimulatedDynamicLinkService::Install(Engine& engine) {
@@ -43,9 +44,16 @@ void SimulatedDynamicLinkService::Receive(std::string url) {
     queue_.push_back(std::move(url));
   }
   changed_.notify_all();
+  if constexpr (!kHasThreads) {
+    // No thread of its own: the links are delivered in the next frame (or by WaitDelivered).
+    engine_.Post([this, alive = std::weak_ptr(alive_)] {
+      if (alive.lock()) DeliverQueued();
+    });
+  }
 }
 
 void SimulatedDynamicLinkService::WaitDelivered() {
+  if constexpr (!kHasThreads) DeliverQueued();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queue_.empty() && !delivering_; });
 }
@@ -80,19 +88,29 @@ void SimulatedDynamicLinkService::Deliver() {
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
-    ReceivedDynamicLink link{std::move(queue_.front())};
-    queue_.pop_front();
-    delivering_ = true;
-    lock.unlock();
-    try {
-      OnDynamicLinkReceived.Raise(link);
-    } catch (...) {
-      Engine::LogException("Dynamic link handler", std::current_exception());
-    }
-    lock.lock();
-    delivering_ = false;
-    changed_.notify_all();
+    DeliverFront(lock);
   }
+}
+
+void SimulatedDynamicLinkService::DeliverQueued() {
+  StandInThread deliveryThread;
+  std::unique_lock lock(mutex_);
+  while (!queue_.empty() && !delivering_) DeliverFront(lock);
+}
+
+void SimulatedDynamicLinkService::DeliverFront(std::unique_lock<std::mutex>& lock) {
+  ReceivedDynamicLink link{std::move(queue_.front())};
+  queue_.pop_front();
+  delivering_ = true;
+  lock.unlock();
+  try {
+    OnDynamicLinkReceived.Raise(link);
+  } catch (...) {
+    Engine::LogException("Dynamic link handler", std::current_exception());
+  }
+  lock.lock();
+  delivering_ = false;
+  changed_.notify_all();
 }
 
 }  // namespace minihub

@@ -8,7 +8,8 @@
 // A short-link request ends in the frame after it was made (its continuation one frame later,
 // on the frame thread), with the outcome chosen for it: done gives the prefix followed by
 // "/s" and a running number. Received links are queued and delivered in order by one thread
-// that the service owns and joins when it is destroyed.
+// that the service owns and joins when it is destroyed; in a build without threads, in the
+// next frame or by WaitDelivered, on a stand-in thread (platform/portable/threads.h).
 #pragma once
 
 #include <condition_variable>
@@ -39,6 +40,8 @@ class SimulatedDynamicLinkService : public DynamicLinkService {
 
  private:
   void Deliver();
+  void DeliverQueued();
+  void DeliverFront(std::unique_lock<std::mutex>& lock);
 
   Engine& engine_;
   mutable std::mutex mutex_;
@@ -51,6 +54,7 @@ class SimulatedDynamicLinkService : public DynamicLinkService {
   bool delivering_ = false;
   bool stopping_ = false;
   std::thread thread_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>();  // without threads: for posted deliveries
 };
 
 }  // namespace minihub
