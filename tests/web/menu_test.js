@@ -1,7 +1,8 @@
 // The browser build played in headless Chromium at a phone's size: the menu draws on the
-// canvas; tapping a game opens it in an iframe inside the phone's screen and the back key
-// closes it; a drag turns the carousel; tapping the shop changes the picture; the store is on
-// IndexedDB and survives a reload. Exits 77 (skipped) where Chromium or node-ws is missing.
+// canvas; tapping a game opens it in an iframe inside the phone's screen, a page in it that
+// goes outside the content folder is sent back, and the back key closes it; a drag turns the
+// carousel; tapping the shop changes the picture; the store is on IndexedDB and survives a
+// reload. Exits 77 (skipped) where Chromium or node-ws is missing.
 // Usage: node menu_test.js BUILD_WEB_APP_DIR CONTENT_DIR [SCREENSHOT.png]
 "use strict";
 
@@ -56,7 +57,9 @@ async function main() {
   const errors = [];
   page.on("Runtime.exceptionThrown", (p) => errors.push(p.exceptionDetails.exception
     ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
+  const logs = [];
   page.on("Runtime.consoleAPICalled", (p) => {
+    if (p.type === "log") logs.push(p.args.map((a) => a.value || a.description).join(" "));
     if (p.type === "error") errors.push(p.args.map((a) => a.value || a.description).join(" "));
   });
   await page.send("Runtime.enable");
@@ -80,6 +83,15 @@ async function main() {
     const frame = await until(page, SHOWN_FRAME, "the game's iframe");
     check(/^content\/.*index\.html/.test(frame.src) && frame.width > 300,
           `a tapped game opens in an iframe in the screen (${frame.src})`);
+    // A page that goes outside the content folder is sent back to where it was.
+    await page.evaluate(`document.querySelector("#views iframe[src='${frame.src}']")
+      .contentWindow.location.href = location.origin + "/outside.html"`);
+    await until(page, `(() => { try { return document.querySelector("#views iframe[src]")
+      .contentWindow.location.pathname.endsWith("${frame.src.replace(/^content/, "")}"); }
+      catch (e) { return false; } })()`, "the iframe to come back");
+    check(logs.some((l) => l.startsWith("[warning] WebView: refused a navigation to ") &&
+                         l.endsWith("/outside.html")),
+          "a page that leaves the content folder is refused and sent back");
     await page.send("Input.dispatchKeyEvent", { type: "keyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
     await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
     await until(page, `${SHOWN_FRAME} === null`, "the iframe to close on the back key");

@@ -14,7 +14,6 @@
   const ctx = canvas.getContext("2d");
   const views = document.getElementById("views");
   const adLayer = document.getElementById("ad");
-  const backButton = document.getElementById("back");
   const status = document.getElementById("status");
   const contentBase = new URL("content/", location.href).pathname;
 
@@ -309,19 +308,12 @@
     s.width = w + "px";
     s.height = h + "px";
     s.background = rgba(background);
-    updateBackButton();
   }
   function viewDestroy(id) {
     const view = frames.get(id);
     if (!view) return;
     view.iframe.remove();
     frames.delete(id);
-    updateBackButton();
-  }
-  function updateBackButton() {
-    let shown = false;
-    for (const view of frames.values()) shown = shown || view.shown;
-    backButton.style.display = shown ? "block" : "none";
   }
 
   // Sounds: each clip decoded once; a source's sounds stop together. Until the player first
@@ -449,7 +441,6 @@
           Object.assign(el.style, { left: sx + "px", top: sy + "px", width: sw + "px",
                                     height: sh + "px" });
         }
-        Object.assign(backButton.style, { left: sx + 8 + "px", top: sy + 8 + "px" });
         adLayer.style.display = state.ad ? "flex" : "none";
         adLayer.querySelector(".countdown").textContent = state.ad;
         if (storeWrites !== null && state.storeWrites !== storeWrites) saveSoon();
@@ -475,9 +466,8 @@
     canvas.addEventListener("pointerup", (e) => e.isPrimary && pointer(2, ...at(e)));
     canvas.addEventListener("pointercancel", (e) => e.isPrimary && pointer(3, ...at(e)));
     adLayer.querySelector("button").addEventListener("click", () => closeAd());
-    // The phone's back button: Escape, the page's own button, or the browser's back (a history
-    // entry of the page's own is kept ready for it).
-    backButton.addEventListener("click", () => back());
+    // The phone's back button: Escape, or the browser's back (a history entry of the page's
+    // own is kept ready for it). A game's own screen has the scene's Menu button beside it.
     window.addEventListener("keydown", (e) => {
       if (e.key === "Escape") {
         e.preventDefault();
