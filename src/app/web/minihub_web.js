@@ -437,10 +437,8 @@
         const state = JSON.parse(text);
         draw(state.list);
         const [sx, sy, sw, sh] = state.list.screen.map((v) => v / ratio);
-        for (const el of [adLayer]) {
-          Object.assign(el.style, { left: sx + "px", top: sy + "px", width: sw + "px",
-                                    height: sh + "px" });
-        }
+        Object.assign(adLayer.style, { left: sx + "px", top: sy + "px", width: sw + "px",
+                                       height: sh + "px" });
         adLayer.style.display = state.ad ? "flex" : "none";
         adLayer.querySelector(".countdown").textContent = state.ad;
         if (storeWrites !== null && state.storeWrites !== storeWrites) saveSoon();
