@@ -5,7 +5,7 @@
 // minihub.html?script=NAME runs tests/sessions/NAME.session (served as sessions/NAME.session)
 // instead of playing, and leaves its transcript in window.minihubTranscript with
 // window.minihubDone set; window.minihubFirstFrame is the time (performance.now(), ms) of the
-// first frame drawn when playing. ?scene=NAME plays another scene; ?seed=N fixes the seed.
+// first frame drawn when playing, and window.minihubPrefs() what the player's store holds. ?scene=NAME plays another scene; ?seed=N fixes the seed.
 "use strict";
 
 (function () {
@@ -418,6 +418,8 @@
     const pointer = Module.cwrap("minihub_pointer", null, ["number", "number", "number"]);
     const back = Module.cwrap("minihub_back", null, []);
     const closeAd = Module.cwrap("minihub_close_ad", null, []);
+    const prefs = Module.cwrap("minihub_prefs", "string", []);
+    window.minihubPrefs = () => JSON.parse(prefs());
     const options = [];
     if (params.get("scene")) options.push("--scene", params.get("scene"));
     options.push("--seed", params.get("seed") || String(Math.floor(Math.random() * 2 ** 31)));
@@ -437,10 +439,8 @@
         const state = JSON.parse(text);
         draw(state.list);
         const [sx, sy, sw, sh] = state.list.screen.map((v) => v / ratio);
-        for (const el of [adLayer]) {
-          Object.assign(el.style, { left: sx + "px", top: sy + "px", width: sw + "px",
-                                    height: sh + "px" });
-        }
+        Object.assign(adLayer.style, { left: sx + "px", top: sy + "px", width: sw + "px",
+                                       height: sh + "px" });
         adLayer.style.display = state.ad ? "flex" : "none";
         adLayer.querySelector(".countdown").textContent = state.ad;
         if (storeWrites !== null && state.storeWrites !== storeWrites) saveSoon();
