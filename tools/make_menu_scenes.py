@@ -65,10 +65,12 @@ def lock_parts(p, W, H, badgeY, pill=None):
             img([W, H], shape="RoundedRect", cornerRadius=36, color="#1a0b4aa8", depth=2),
             button([W, H], p, "ShowLockDialog", "LockItemSimple")],
          "children": [{"name": "Padlock", "position": [0, 40], "components": [img([int(W * 0.38), int(W * 0.38)], "sprites/lock.png", preserveAspect=True, depth=4)]}]},
+        # The video pill: the camera in the middle, the count ("x3", none for the last video)
+        # riding on its right end, so the pill reads whole with or without it.
         {"name": "Videos", "position": [0, badgeY], "children": [
-            {"name": "Count", "components": [img([220, 96], "sprites/button_pink.png", border=40, depth=5)], "children": [
-                {"name": "Watch", "position": [-52, 0], "components": [img([76, 76], "sprites/video.png", preserveAspect=True, depth=6)]},
-                {"name": "Text", "position": [38, 0], "components": [label("", [110, 80], fontSize=54, outlineColor=OUT, outlineWidth=6, depth=6)]}]}]},
+            {"name": "Count", "components": [img([150, 96], "sprites/button_pink.png", border=40, depth=5)], "children": [
+                {"name": "Watch", "components": [img([76, 76], "sprites/video.png", preserveAspect=True, depth=6)]},
+                {"name": "Text", "position": [92, 30], "components": [label("", [100, 70], fontSize=50, outlineColor=OUT, outlineWidth=7, depth=7)]}]}]},
         {"name": "Level", "position": [0, badgeY], "components": [img([pill, 96], "sprites/button_blue.png", border=40, depth=5)], "children": [
             {"name": "Text", "components": [label("", [pill - 40, 80], fontSize=44, color="#ffd24aff", outlineColor=OUT, outlineWidth=6, depth=6)]}]},
     ]
@@ -155,7 +157,7 @@ def menu_chest():
         {"type": "TimeBasedItem", "settings": {"timeIndicator": "./Bar", "availableEffect": "./Glow", "timerLabel": "./Timer",
                                               "availableVideoText": "OPEN!"}}],
         "children": [
-            {"name": "Glow", "active": False, "components": [img([W + 30, H + 30], shape="RoundedRect", cornerRadius=44, color="#ffd24ab0", depth=1)]},
+            {"name": "Glow", "active": False, "components": [img([W + 130, H + 130], "sprites/glow.png", depth=1)]},
             {"name": "Back", "components": [img([W, H], "sprites/panel.png", border=64, depth=2)]},
             {"name": "Title", "position": [0, 106], "components": [label("", [W - 20, 54], fontSize=38, color="#4b2aa8", depth=4)]},
             {"name": "Icon", "position": [0, 30], "components": [img([150, 120], "sprites/chest_closed.png", preserveAspect=True, depth=4)]},

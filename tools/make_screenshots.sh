@@ -1,7 +1,7 @@
 #!/bin/bash
 # Makes the README's screenshots from the desktop window: the menu, the buy dialog of a
 # coin-locked game, the store screen, a game and a game whose page is missing; the progress
-# screen; the economy, ads, widgets and demo scenes. Each is a fresh player on its own data folder. Needs a built
+# screen; the economy, services, ads, widgets and demo scenes. Each is a fresh player on its own data folder. Needs a built
 # build/src/app/minihub (with the window) and xvfb-run; writes docs/window-*.png.
 #   tools/make_screenshots.sh [BUILD_DIR] [NAME...]   (only the named shots)
 set -euo pipefail
@@ -89,12 +89,30 @@ tap Items/Skins/Skin1
 wait 1
 S
 
+# Too few coins for a locked skin: the no-money dialog.
+shoot economy-no-money economy <<'S'
+prefs set shopcurrency int 100
+restart
+wait 1
+tap Items/Skins/Skin1
+wait 1
+S
+
 # The video chest ready, its dialog open.
 shoot economy-chest economy <<'S'
 wait 1
 clock +180
 wait 1
 tap Chests/VideoChest
+wait 1
+S
+
+# The services screen after asking the time and making a share link.
+shoot services services <<'S'
+wait 1
+tap Canvas/TimeButton
+wait 1
+tap Canvas/ShareButton
 wait 1
 S
 

@@ -60,7 +60,7 @@ def card_prefab(kind):
         children.append(image("Icon", [-w/2 + 95, -10], [130, 130], sprite="sprites/item_icon.png", depth=2))
         children.append(label("Title", "", [60, h/2 - 50], [w - 60, 64], GOLD, outline=True))
         # Between the title and the price tag: three lines of the store's text.
-        children.append(label("Description", "", [75, 10], [w - 180, 96], SOFT))
+        children.append(label("Description", "", [75, 12], [w - 170, 112], SOFT))
         children[-1]["components"][0]["settings"]["fontSize"] = 28
         children.append(image("PriceTag", [70, -h/2 + 60], [250, 84], sprite="sprites/button_green.png", depth=2,
                               children=[label("Price", "-", [0, 4], [230, 60], WHITE, depth=4, outline=True)]))
@@ -99,7 +99,7 @@ canvas = [
         {"type": "Image", "settings": {"size": [190, 96], "depth": 2, "sprite": "sprites/button_orange.png", "border": 48}},
         {"type": "Button", "settings": {"size": [190, 96], "clickList": [
             {"target": "Canvas/Menu", "component": "OpenScene", "method": "Open"}]}}],
-     "children": [label("Label", "Menu", [0, 4], [170, 56], WHITE, depth=4, outline=True)]},
+     "children": [label("Label", "Menu", [0, 4], [160, 72], WHITE, depth=4, outline=True, font=48)]},
     label("Title", "SHOP", [440, 1845], [260, 110], WHITE, outline=True),
     image("CoinBox", [840, 1845], [340, 96], [0.06, 0.04, 0.12, 0.9], depth=2, extra={"cornerRadius": 48}, children=[
         image("CoinIcon", [-125, 0], [70, 70], sprite="sprites/coin.png", depth=3),

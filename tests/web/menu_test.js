@@ -1,7 +1,9 @@
 // The browser build played in headless Chromium at a phone's size: the menu draws on the
-// canvas; tapping a game opens it in an iframe inside the phone's screen and the back key
-// closes it; a drag turns the carousel; tapping the shop changes the picture; the store is on
-// IndexedDB and survives a reload. Exits 77 (skipped) where Chromium or node-ws is missing.
+// canvas; tapping a game opens it in an iframe inside the phone's screen, a page in it that
+// goes outside the content folder is sent back, and the back key closes it; the interstitial
+// that follows closes with its button; a drag turns the carousel; touching the shop opens it;
+// the store is on IndexedDB and survives a reload. Exits 77 (skipped) where Chromium or
+// node-ws is missing.
 // Usage: node menu_test.js BUILD_WEB_APP_DIR CONTENT_DIR [SCREENSHOT.png]
 "use strict";
 
@@ -11,10 +13,10 @@ const { serve } = require("./serve.js");
 const [app, content, screenshot] = process.argv.slice(2);
 const W = 360, H = 640;
 
-// A fingerprint of the canvas's pixels.
-const PIXELS = `(() => {
+// A fingerprint of the canvas's pixels, of all of it or of the rows top..bottom.
+const PIXELS = (top = 0, bottom = H) => `(() => {
   const c = document.getElementById("screen");
-  const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+  const d = c.getContext("2d").getImageData(0, ${top}, c.width, ${bottom - top}).data;
   let h = 2166136261, colours = new Set();
   for (let i = 0; i < d.length; i += 4) {
     h = Math.imul(h ^ d[i] ^ (d[i + 1] << 8) ^ (d[i + 2] << 16), 16777619);
@@ -22,6 +24,9 @@ const PIXELS = `(() => {
   }
   return { hash: h >>> 0, colours: colours.size };
 })()`;
+// The rows of the centred game's name under the carousel, and of the menu's title: nothing
+// else moves there while the player does nothing (the timers and the preview are elsewhere).
+const NAME_ROWS = [448, 478], TITLE_ROWS = [75, 112];
 const SHOWN_FRAME = `(() => {
   const f = [...document.querySelectorAll("#views iframe")].find((f) => f.style.display === "block");
   return f ? { src: f.getAttribute("src"), width: f.getBoundingClientRect().width } : null;
@@ -56,7 +61,9 @@ async function main() {
   const errors = [];
   page.on("Runtime.exceptionThrown", (p) => errors.push(p.exceptionDetails.exception
     ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
+  const logs = [];
   page.on("Runtime.consoleAPICalled", (p) => {
+    if (p.type === "log") logs.push(p.args.map((a) => a.value || a.description).join(" "));
     if (p.type === "error") errors.push(p.args.map((a) => a.value || a.description).join(" "));
   });
   await page.send("Runtime.enable");
@@ -71,7 +78,7 @@ async function main() {
     await page.navigate(url);
     await until(page, "window.minihubFirstFrame !== null", "the first frame");
     await sleep(1500);  // the menu's opening tweens
-    const menu = await page.evaluate(PIXELS);
+    const menu = await page.evaluate(PIXELS());
     check(menu.colours > 20, `the menu draws (${menu.colours} colours)`);
     if (screenshot) await page.screenshot(screenshot);
 
@@ -80,31 +87,60 @@ async function main() {
     const frame = await until(page, SHOWN_FRAME, "the game's iframe");
     check(/^content\/.*index\.html/.test(frame.src) && frame.width > 300,
           `a tapped game opens in an iframe in the screen (${frame.src})`);
+    // A page that goes outside the content folder is sent back to where it was.
+    await page.evaluate(`document.querySelector("#views iframe[src='${frame.src}']")
+      .contentWindow.location.href = location.origin + "/outside.html"`);
+    const refused = (l) => l.startsWith("[warning] WebView: refused a navigation to ") &&
+                           l.endsWith("/outside.html");
+    for (let i = 0; i < 100 && !logs.some(refused); i++) await sleep(100);
+    const back = await until(page, `(() => { try { return document.querySelector("#views iframe[src]")
+      .contentWindow.location.pathname.endsWith("${frame.src.replace(/^content/, "")}"); }
+      catch (e) { return false; } })()`, "the iframe to come back");
+    check(logs.some(refused) && back, "a page that leaves the content folder is refused and sent back");
     await page.send("Input.dispatchKeyEvent", { type: "keyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
     await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
     await until(page, `${SHOWN_FRAME} === null`, "the iframe to close on the back key");
     check(true, "the back key closes the game");
     await sleep(1000);
 
-    const before = await page.evaluate(PIXELS);
+    // Back from a game the app shows an interstitial: it covers the screen until closed.
+    const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
+    await until(page, AD_SHOWN, "the interstitial after the game");
+    const close = await page.evaluate(`(() => {
+      const r = document.querySelector("#ad button").getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2];
+    })()`);
+    await page.click(...close);
+    await until(page, `!(${AD_SHOWN})`, "the ad to close");
+    check(true, "the interstitial after a game closes with its close button");
+    await sleep(500);
+
+    const before = await page.evaluate(PIXELS(...NAME_ROWS));
+    await sleep(1000);
+    const still = await page.evaluate(PIXELS(...NAME_ROWS));
     await drag(page, [300, 350], [80, 350]);
     await sleep(1000);
-    const dragged = await page.evaluate(PIXELS);
-    check(dragged.hash !== before.hash, "a drag turns the carousel");
+    const dragged = await page.evaluate(PIXELS(...NAME_ROWS));
+    check(before.hash === still.hash && dragged.hash !== before.hash,
+          "a drag turns the carousel to another game");
 
-    await page.click(180, 538);  // Shop
+    const title = await page.evaluate(PIXELS(...TITLE_ROWS));
+    await page.touch(180, 538);  // Shop, with a finger
     await sleep(1500);
-    const shop = await page.evaluate(PIXELS);
-    check(shop.hash !== dragged.hash, "tapping the shop changes the canvas");
+    const shop = await page.evaluate(PIXELS(...TITLE_ROWS));
+    const ad = await page.evaluate(AD_SHOWN);
+    check(shop.hash !== title.hash || ad, "touching the shop opens it (or the ad before it)");
 
     // What the player has is written to the store and saved to IndexedDB.
     await until(page, "window.minihubStoreSaves > 0", "a save of the store");
-    const keys = await page.evaluate("FS.readdir('/data').filter((f) => !f.startsWith('.')).sort().join(' ')");
+    const stored = await page.evaluate("window.minihubPrefs()");
     await page.navigate(url);
     await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
-    const again = await page.evaluate("FS.readdir('/data').filter((f) => !f.startsWith('.')).sort().join(' ')");
-    check(keys.includes("store.db") && again.includes("store.db"),
-          `the store is kept across a reload (${keys} / ${again})`);
+    const again = await page.evaluate("window.minihubPrefs()");
+    const lost = Object.keys(stored).filter((k) => JSON.stringify(again[k]) !== JSON.stringify(stored[k]));
+    check(Object.keys(stored).length > 0 && lost.length === 0,
+          `the store is kept across a reload (${Object.keys(stored).join(", ")}` +
+          `${lost.length ? "; changed or lost: " + lost.join(", ") : ""})`);
     check(errors.length === 0, `no error on the console${errors.length ? ": " + errors.join("; ") : ""}`);
   } finally {
     server.close();

@@ -69,7 +69,9 @@ if (require.main === module) {
     process.exit(2);
   }
   const roots = { "/": app };
-  if (content) roots["/content/"] = content;
+  // The build's content/ is a link out of its folder: it is served as a folder of its own.
+  const beside = path.join(app, "content");
+  if (content || fs.existsSync(beside)) roots["/content/"] = content || beside;
   if (sessions) roots["/sessions/"] = sessions;
   serve(roots, Number(port || 8000)).then(({ url }) => console.log(`minihub: serving ${url}`));
 }

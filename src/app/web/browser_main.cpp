@@ -5,8 +5,8 @@
 //
 // Play: minihub_start, then minihub_frame on every animation frame (the frames it runs, the
 // ad overlay's state and the display list to draw), minihub_pointer for the finger,
-// minihub_back for the phone's back button, minihub_close_ad for the ad's close button and
-// minihub_page_event for what an iframe's page did.
+// minihub_back for the phone's back button, minihub_close_ad for the ad's close button,
+// minihub_page_event for what an iframe's page did, and minihub_prefs for what is stored.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -253,6 +253,19 @@ class BrowserApp {
 
   void Back() { BackButton::Of(runner_->engine()).Press(); }
 
+  // What the player owns, as stored: {"key": value, ...}.
+  const std::string& Prefs() {
+    KeyValueStore& store = runner_->store();
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const KeyValueStore::Entry& entry : store.Keys()) {
+      if (entry.type == PrefType::Int) prefs[entry.key] = store.GetInt(entry.key);
+      if (entry.type == PrefType::Float) prefs[entry.key] = store.GetFloat(entry.key);
+      if (entry.type == PrefType::String) prefs[entry.key] = store.GetString(entry.key);
+    }
+    out_ = prefs.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return out_;
+  }
+
   void CloseAd() {
     if (auto* ads = runner_->engine().services().Get<SimulatedAdNetwork>())
       ads->EndShownAd(AdEnding::Closed);
@@ -406,6 +419,11 @@ EMSCRIPTEN_KEEPALIVE void minihub_pointer(int phase, double x, double y) {
 
 EMSCRIPTEN_KEEPALIVE void minihub_back() {
   if (minihub::app) minihub::app->Back();
+}
+
+// The player's store as JSON (for tests and support).
+EMSCRIPTEN_KEEPALIVE const char* minihub_prefs() {
+  return minihub::app ? minihub::app->Prefs().c_str() : "{}";
 }
 
 EMSCRIPTEN_KEEPALIVE void minihub_close_ad() {

@@ -5,7 +5,7 @@
 // minihub.html?script=NAME runs tests/sessions/NAME.session (served as sessions/NAME.session)
 // instead of playing, and leaves its transcript in window.minihubTranscript with
 // window.minihubDone set; window.minihubFirstFrame is the time (performance.now(), ms) of the
-// first frame drawn when playing. ?scene=NAME plays another scene; ?seed=N fixes the seed.
+// first frame drawn when playing, and window.minihubPrefs() what the player's store holds. ?scene=NAME plays another scene; ?seed=N fixes the seed.
 "use strict";
 
 (function () {
@@ -14,7 +14,6 @@
   const ctx = canvas.getContext("2d");
   const views = document.getElementById("views");
   const adLayer = document.getElementById("ad");
-  const backButton = document.getElementById("back");
   const status = document.getElementById("status");
   const contentBase = new URL("content/", location.href).pathname;
 
@@ -309,19 +308,12 @@
     s.width = w + "px";
     s.height = h + "px";
     s.background = rgba(background);
-    updateBackButton();
   }
   function viewDestroy(id) {
     const view = frames.get(id);
     if (!view) return;
     view.iframe.remove();
     frames.delete(id);
-    updateBackButton();
-  }
-  function updateBackButton() {
-    let shown = false;
-    for (const view of frames.values()) shown = shown || view.shown;
-    backButton.style.display = shown ? "block" : "none";
   }
 
   // Sounds: each clip decoded once; a source's sounds stop together. Until the player first
@@ -426,6 +418,8 @@
     const pointer = Module.cwrap("minihub_pointer", null, ["number", "number", "number"]);
     const back = Module.cwrap("minihub_back", null, []);
     const closeAd = Module.cwrap("minihub_close_ad", null, []);
+    const prefs = Module.cwrap("minihub_prefs", "string", []);
+    window.minihubPrefs = () => JSON.parse(prefs());
     const options = [];
     if (params.get("scene")) options.push("--scene", params.get("scene"));
     options.push("--seed", params.get("seed") || String(Math.floor(Math.random() * 2 ** 31)));
@@ -445,11 +439,8 @@
         const state = JSON.parse(text);
         draw(state.list);
         const [sx, sy, sw, sh] = state.list.screen.map((v) => v / ratio);
-        for (const el of [adLayer]) {
-          Object.assign(el.style, { left: sx + "px", top: sy + "px", width: sw + "px",
-                                    height: sh + "px" });
-        }
-        Object.assign(backButton.style, { left: sx + 8 + "px", top: sy + 8 + "px" });
+        Object.assign(adLayer.style, { left: sx + "px", top: sy + "px", width: sw + "px",
+                                       height: sh + "px" });
         adLayer.style.display = state.ad ? "flex" : "none";
         adLayer.querySelector(".countdown").textContent = state.ad;
         if (storeWrites !== null && state.storeWrites !== storeWrites) saveSoon();
@@ -475,9 +466,8 @@
     canvas.addEventListener("pointerup", (e) => e.isPrimary && pointer(2, ...at(e)));
     canvas.addEventListener("pointercancel", (e) => e.isPrimary && pointer(3, ...at(e)));
     adLayer.querySelector("button").addEventListener("click", () => closeAd());
-    // The phone's back button: Escape, the page's own button, or the browser's back (a history
-    // entry of the page's own is kept ready for it).
-    backButton.addEventListener("click", () => back());
+    // The phone's back button: Escape, or the browser's back (a history entry of the page's
+    // own is kept ready for it). A game's own screen has the scene's Menu button beside it.
     window.addEventListener("keydown", (e) => {
       if (e.key === "Escape") {
         e.preventDefault();

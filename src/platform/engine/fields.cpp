@@ -11,28 +11,61 @@ void FieldContext::Fail(const std::string& problem) const {
     if (at.line != 0) where += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
   }
   if (!objectPath.empty()) where += (where.empty() ? "" : ": ") + objectPath.str();
-  if (!field.empty()) where += (where.empty() ? "" : ": ") + field;
+  if (std::string path = field.str(); !path.empty()) where += (where.empty() ? "" : ": ") + path;
   std::string text = where.empty() ? problem : where + ": " + problem;
   if (!note.empty()) text += " " + note.str();
   throw ContentError(text);
 }
 
-FieldContext FieldContext::Member(const std::string& name, const Json* at) const {
-  FieldContext inner = *this;
-  if (field.empty()) {
-    inner.field = ShortText(name);
+std::string FieldPath::str() const {
+  if (step_ == Step::None) return text_;
+  std::string path = parent_->str();
+  if (step_ == Step::Name) {
+    if (!path.empty()) path += '.';
+    path += ShortText(text_);
   } else {
-    inner.field += '.';
-    inner.field += ShortText(name);
+    path += "[" + std::to_string(index_) + "]";
   }
-  if (at != nullptr) inner.value = at;
+  return path;
+}
+
+FieldPath FieldPath::Member(const FieldPath& parent, const std::string& name) {
+  FieldPath path(name);
+  path.parent_ = &parent;
+  path.step_ = Step::Name;
+  return path;
+}
+
+FieldPath FieldPath::Element(const FieldPath& parent, size_t index) {
+  FieldPath path;
+  path.parent_ = &parent;
+  path.index_ = index;
+  path.step_ = Step::Index;
+  return path;
+}
+
+// Every member but the field is the parent's (keep in the order of the declaration).
+FieldContext FieldContext::Member(const std::string& name, const Json* at) const& {
+  return FieldContext{file,   objectPath, FieldPath::Member(field, name),
+                      note,   document,   at != nullptr ? at : value,
+                      errors, findObject, deferred};
+}
+
+FieldContext FieldContext::Element(size_t index, const Json* at) const& {
+  return FieldContext{file,   objectPath, FieldPath::Element(field, index),
+                      note,   document,   at != nullptr ? at : value,
+                      errors, findObject, deferred};
+}
+
+FieldContext FieldContext::Member(const std::string& name, const Json* at) const&& {
+  FieldContext inner = static_cast<const FieldContext&>(*this).Member(name, at);
+  inner.field = inner.field.str();
   return inner;
 }
 
-FieldContext FieldContext::Element(size_t index, const Json* at) const {
-  FieldContext inner = *this;
-  inner.field = field + "[" + std::to_string(index) + "]";
-  if (at != nullptr) inner.value = at;
+FieldContext FieldContext::Element(size_t index, const Json* at) const&& {
+  FieldContext inner = static_cast<const FieldContext&>(*this).Element(index, at);
+  inner.field = inner.field.str();
   return inner;
 }
 
@@ -125,9 +158,9 @@ void FieldCodec<Vector3>::Read(const Json& j, Vector3& out, FieldContext& c) {
 }
 
 void ResolveObjectReference(const Json& j, FieldContext& c,
-                            std::function<void(SceneObject*)> assign) {
+                            std::function<void(SceneObject*, const FieldContext&)> assign) {
   if (j.is_null()) {
-    assign(nullptr);
+    assign(nullptr, c);
     return;
   }
   if (!j.is_string()) c.Fail("expected the path of an object, found " + JsonTypeName(j));
@@ -137,7 +170,7 @@ void ResolveObjectReference(const Json& j, FieldContext& c,
   c.deferred->push_back([path, context, assign = std::move(assign)] {
     SceneObject* object = context.findObject(path);
     if (object == nullptr) context.Fail("no object \"" + ShortText(path) + "\" in the scene");
-    assign(object);
+    assign(object, context);
   });
 }
 

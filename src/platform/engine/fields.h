@@ -73,11 +73,50 @@ class SharedText {
   std::shared_ptr<const std::string> text_;
 };
 
+// The field part of a context's place ("lockItems[0].items[2].price"). A context made by Member
+// or Element keeps its parent's path and one step, and joins them into a text only when an error
+// needs it or the context is copied (a copy may outlive the parent), so reading a field builds no
+// text. Assigning or appending a text works as on a string.
+class FieldPath {
+ public:
+  FieldPath() = default;
+  FieldPath(std::string text) : text_(std::move(text)) {}
+  FieldPath(const char* text) : text_(text) {}
+  FieldPath(const FieldPath& other) : text_(other.str()) {}
+  FieldPath& operator=(const FieldPath& other) {
+    if (this != &other) *this = other.str();
+    return *this;
+  }
+  FieldPath& operator=(std::string text) {
+    text_ = std::move(text);
+    parent_ = nullptr;
+    step_ = Step::None;
+    return *this;
+  }
+  FieldPath& operator=(const char* text) { return *this = std::string(text); }
+  FieldPath& operator+=(const std::string& more) { return *this = str() + more; }
+
+  std::string str() const;
+  operator std::string() const { return str(); }
+  bool empty() const { return step_ == Step::None ? text_.empty() : str().empty(); }
+
+  // One step below `parent`, which must outlive the result: ".name" or "[index]".
+  static FieldPath Member(const FieldPath& parent, const std::string& name);
+  static FieldPath Element(const FieldPath& parent, size_t index);
+
+ private:
+  enum class Step : uint8_t { None, Name, Index };
+  std::string text_;  // the whole path, or a Name step's name
+  const FieldPath* parent_ = nullptr;
+  size_t index_ = 0;
+  Step step_ = Step::None;
+};
+
 // Where a value is being read from, for error texts and for resolving references later.
 struct FieldContext {
   SharedText file;        // "content/scenes/menu.json"
   SharedText objectPath;  // "Canvas/Coins" (empty outside scenes)
-  std::string field;      // "Label.text", "lockItems[0].items[2].price"
+  FieldPath field;        // "Label.text", "lockItems[0].items[2].price"
   SharedText note;        // said after the problem: "(prefab \"Item\" in scenes/menu.json)"
   // The document and the value being read, for the line and column of an error.
   const JsonDocument* document = nullptr;
@@ -91,9 +130,13 @@ struct FieldContext {
   std::vector<std::function<void()>>* deferred = nullptr;
 
   [[noreturn]] void Fail(const std::string& problem) const;
-  // The same context one level deeper: ".name" or "[3]"; `at` is the value found there.
-  FieldContext Member(const std::string& name, const Json* at = nullptr) const;
-  FieldContext Element(size_t index, const Json* at = nullptr) const;
+  // The same context one level deeper: ".name" or "[3]"; `at` is the value found there. The
+  // result refers to this context's path, so it must not outlive it (a copy of it may); made from
+  // a temporary context, the result holds its whole path.
+  FieldContext Member(const std::string& name, const Json* at = nullptr) const&;
+  FieldContext Element(size_t index, const Json* at = nullptr) const&;
+  FieldContext Member(const std::string& name, const Json* at = nullptr) const&&;
+  FieldContext Element(size_t index, const Json* at = nullptr) const&&;
   // Runs read(); with an error list, a ContentError it throws is recorded instead of thrown.
   template <class F>
   void Collect(F&& read) const {
@@ -377,14 +420,15 @@ requires(HasFieldTable<R> && !std::is_base_of_v<Component, R>) struct FieldCodec
 
 // A reference is the target's path within the scene ("Canvas/Coins"), or null.
 // A component reference names the object; its first component of the type is taken.
+// `assign` gets the context of the reference for its own errors.
 void ResolveObjectReference(const Json& j, FieldContext& c,
-                            std::function<void(SceneObject*)> assign);
+                            std::function<void(SceneObject*, const FieldContext&)> assign);
 Json ObjectReferenceText(const SceneObject* object);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
   static void Read(const Json& j, Ref<T>& out, FieldContext& c) {
-    ResolveObjectReference(j, c, [&out, c](SceneObject* object) {
+    ResolveObjectReference(j, c, [&out](SceneObject* object, const FieldContext& c) {
       if (object == nullptr) {
         out = nullptr;
         return;

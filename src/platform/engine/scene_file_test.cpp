@@ -357,5 +357,34 @@ TEST_F(SceneFileTest, UnsafeSceneNamesAreNotFiles) {
   EXPECT_THAT(SceneFiles::List(dir), ::testing::ElementsAre("ok"));
 }
 
+// A context's field path is joined from its parents only when needed: copies (kept by deferred
+// work after the parents are gone) and steps from a temporary must hold the whole path.
+TEST(FieldContextTest, PathsSurviveTheirParents) {
+  auto message = [](const FieldContext& c) {
+    try {
+      c.Fail("bad");
+    } catch (const ContentError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  FieldContext kept;
+  {
+    FieldContext root;
+    root.file = "f.json";
+    root.field = "Gadget";
+    FieldContext list = root.Member("entries");
+    FieldContext element = list.Element(2);
+    kept = element.Member("price");
+    EXPECT_EQ(message(element.Member("title")), "f.json: Gadget.entries[2].title: bad");
+  }
+  EXPECT_EQ(message(kept), "f.json: Gadget.entries[2].price: bad");
+  FieldContext chained = FieldContext{}.Member("a").Element(0).Member("b");
+  EXPECT_EQ(message(chained), "a[0].b: bad");
+  chained.field += " argument 1";
+  EXPECT_EQ(message(chained), "a[0].b argument 1: bad");
+  EXPECT_EQ(message(FieldContext{}.Element(1)), "[1]: bad");
+}
+
 }  // namespace
 }  // namespace minihub

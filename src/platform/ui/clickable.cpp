@@ -112,13 +112,15 @@ void FieldCodec<Delegate<void()>>::Read(const Json& j, Delegate<void()>& out, Fi
   if (target == nullptr) c.Member("target").Fail("missing");
   if (method.empty()) c.Member("method").Fail("missing");
   FieldContext targetContext = c.Member("target");
-  ResolveObjectReference(*target, targetContext, [&out, c, typeName, method](SceneObject* object) {
-    if (object == nullptr) c.Member("target").Fail("expected an object");
-    std::string error;
-    auto bound = ClickableMethods::Instance().Bind(*object, typeName, method, &error);
-    if (!bound) c.Fail(error);
-    out = *bound;
-  });
+  ResolveObjectReference(*target, targetContext,
+                         [&out, c, typeName, method](SceneObject* object, const FieldContext&) {
+                           if (object == nullptr) c.Member("target").Fail("expected an object");
+                           std::string error;
+                           auto bound =
+                               ClickableMethods::Instance().Bind(*object, typeName, method, &error);
+                           if (!bound) c.Fail(error);
+                           out = *bound;
+                         });
 }
 
 Json FieldCodec<Delegate<void()>>::Write(const Delegate<void()>& d) {
