@@ -32,6 +32,7 @@
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/web/asset_url.h"
 #include "platform/web/back_button.h"
+#include "platform/web/web_view_placement.h"
 
 // clang-format off
 EM_JS(double, minihub_js_measure, (const char* text, double size, int bold), {
@@ -172,9 +173,9 @@ IframeWebViewBackend::~IframeWebViewBackend() {
 
 void IframeWebViewBackend::Place() {
   const PixelRect& screen = platform_.screen();
-  PixelRect at = PlaceWebView(look_, screen.width, screen.height);
+  const WebViewPlacement at = PlaceWebView(look_, screen.width, screen.height);
   const Color& bg = look_.background;
-  minihub_js_view_look(id_, look_.visible, look_.opacity, screen.x + at.x, screen.y + at.y,
+  minihub_js_view_look(id_, look_.visible, look_.opacity, screen.x + at.left, screen.y + at.top,
                        at.width, at.height, bg.r, bg.g, bg.b, bg.a);
 }
 

@@ -38,21 +38,6 @@ std::optional<PictureSize> ReadPngSize(const std::filesystem::path& file) {
   return PictureSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-PixelRect PlaceWebView(const WebViewLook& look, double roomWidth, double roomHeight) {
-  auto pixels = [](float fraction, double size) { return std::floor(fraction * size); };
-  const WebViewMargins& m = look.margins;
-  double left = pixels(m.left, roomWidth), right = pixels(m.right, roomWidth);
-  double top = pixels(m.top, roomHeight), bottom = pixels(m.bottom, roomHeight);
-  double viewWidth = roomWidth - left - right, viewHeight = roomHeight - top - bottom;
-  const Vector2& offset = look.offset;
-  if (offset.x > 0) left += pixels(offset.x, viewWidth);
-  if (offset.x < 0) right += pixels(-offset.x, viewWidth);
-  if (offset.y > 0) bottom += pixels(offset.y, viewHeight);
-  if (offset.y < 0) top += pixels(-offset.y, viewHeight);
-  return {left, top, std::max(0.0, roomWidth - left - right),
-          std::max(0.0, roomHeight - top - bottom)};
-}
-
 namespace {
 
 Json Rgba(const Color& c) {

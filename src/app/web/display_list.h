@@ -30,7 +30,6 @@
 #include <string_view>
 
 #include "platform/ui/draw_list.h"
-#include "platform/web/web_view_backend.h"
 
 namespace minihub {
 
@@ -41,11 +40,6 @@ struct PictureSize {
   int width = 0, height = 0;
 };
 std::optional<PictureSize> ReadPngSize(const std::filesystem::path& file);
-
-// Where a web view sits in the phone's screen (roomWidth x roomHeight pixels) for its look:
-// its margins are fractions of the room, and a running slide moves it by fractions of its own
-// size, giving up room on the side it slides away from.
-PixelRect PlaceWebView(const WebViewLook& look, double roomWidth, double roomHeight);
 
 class DisplayListBuilder {
  public:

@@ -9,6 +9,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/web/asset_url.h"
+#include "platform/web/web_view_placement.h"
 
 namespace minihub {
 
@@ -168,21 +169,11 @@ class GtkWebViewBackend : public WebViewBackend {
     placedWidth_ = width;
     placedHeight_ = height;
     placedLook_ = look_;
-    auto pixels = [](float fraction, int size) { return static_cast<int>(fraction * size); };
-    const WebViewMargins& m = look_.margins;
-    int left = pixels(m.left, width), right = pixels(m.right, width);
-    int top = pixels(m.top, height), bottom = pixels(m.bottom, height);
-    // Margins cannot be negative: the view gives up room on the side it slides away from.
-    int viewWidth = width - left - right, viewHeight = height - top - bottom;
-    const Vector2& offset = look_.offset;
-    if (offset.x > 0) left += pixels(offset.x, viewWidth);
-    if (offset.x < 0) right += pixels(-offset.x, viewWidth);
-    if (offset.y > 0) bottom += pixels(offset.y, viewHeight);
-    if (offset.y < 0) top += pixels(-offset.y, viewHeight);
-    gtk_widget_set_margin_start(view_, left);
-    gtk_widget_set_margin_end(view_, right);
-    gtk_widget_set_margin_top(view_, top);
-    gtk_widget_set_margin_bottom(view_, bottom);
+    const WebViewPlacement at = PlaceWebView(look_, width, height);
+    gtk_widget_set_margin_start(view_, static_cast<int>(at.left));
+    gtk_widget_set_margin_end(view_, static_cast<int>(at.right));
+    gtk_widget_set_margin_top(view_, static_cast<int>(at.top));
+    gtk_widget_set_margin_bottom(view_, static_cast<int>(at.bottom));
     if (width > 0) webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view_), width / kScreenCssWidth);
   }
 
