@@ -45,6 +45,8 @@ std::string Describe(Engine& engine, const WebView& view) {
 
 const char* ReceiverText(BackButton::Receiver receiver) {
   switch (receiver) {
+    case BackButton::Receiver::Ad:
+      return "back: the shown ad closed";
     case BackButton::Receiver::WebView:
       return "back: the web view went back a page";
     case BackButton::Receiver::App:

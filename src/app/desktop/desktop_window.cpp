@@ -209,14 +209,8 @@ void DesktopWindow::CloseAd() {
 }
 
 void DesktopWindow::BackKey() {
-  if (!engine_) return;
-  // A shown ad is above the app, as its own screen on the phone: the key closes it, and the
-  // scene beneath never hears of it.
-  if (adShown()) {
-    CloseAd();
-    return;
-  }
-  BackButton::Of(*engine_).Press();
+  // A shown ad takes the press (the button closes it; the scene beneath never hears of it).
+  if (engine_) BackButton::Of(*engine_).Press();
 }
 
 void DesktopWindow::UpdateAdOverlay() {

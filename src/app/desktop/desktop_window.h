@@ -65,7 +65,7 @@ class DesktopWindow {
   void PointerDown(Vector2 pixel);
   void PointerMoved(Vector2 pixel);
   void PointerUp(Vector2 pixel);
-  // The phone's back key (Escape): closes a shown ad, else goes to the phone's back button.
+  // The phone's back key (Escape): the phone's back button, which a shown ad takes first.
   void BackKey();
 
   // The ad overlay: up while the simulated network shows an ad.

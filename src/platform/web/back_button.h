@@ -3,7 +3,9 @@
 //   BackButton::Of(engine).Press();                 // delivered at step 0 of the next frame
 //   BackButton::Of(engine).OnPressed.Subscribe(...);   // the app's handlers
 //
-// A press goes first to the web views: the newest one that is shown, handles the button and
+// A press goes first to a full-screen ad that is shown over the app, which it closes (early: no
+// reward), as a phone's back button does; the app and its web views never hear of that press.
+// Otherwise it goes to the web views: the newest one that is shown, handles the button and
 // has a page to go back to goes back and uses the press. Otherwise the app's OnPressed
 // handlers run (a game scene's way back to the menu); with none the press does nothing.
 #pragma once
@@ -22,7 +24,7 @@ class WebView;
 class BackButton {
  public:
   // Who used a press.
-  enum class Receiver { Nobody, WebView, App };
+  enum class Receiver { Nobody, Ad, WebView, App };
 
   static BackButton& Of(Engine& engine);
 

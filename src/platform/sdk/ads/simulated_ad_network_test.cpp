@@ -8,6 +8,7 @@
 
 #include "platform/engine/text.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/web/back_button.h"
 
 namespace minihub {
 namespace {
@@ -207,6 +208,34 @@ TEST_F(SimulatedAdNetworkTest, AViewerEndsTheShownAd) {
   }
   EXPECT_FALSE(network.EndShownAd(AdEnding::Rewarded)) << "nothing is up";
   EXPECT_EQ(outsideFrame, 0);
+}
+
+// On a phone a full-screen ad takes the back button: it closes early, and neither the app nor
+// its web views hear of that press.
+TEST_F(SimulatedAdNetworkTest, TheBackButtonClosesAShownAdBeforeTheAppHearsIt) {
+  int appBacks = 0;
+  BackButton& back = BackButton::Of(engine());
+  back.OnPressed.Subscribe(Delegate<void()>::Bind(this, [&] { ++appBacks; }));
+  std::vector<BackButton::Receiver> receivers;
+  auto press = [&] {
+    back.Press([&](BackButton::Receiver r) { receivers.push_back(r); });
+    Frames(1);
+  };
+  network.SetViewer(true);
+  network.LoadRewardedAd("r");
+  Frames(1);
+  network.ShowRewardedAd("r");
+  Frames(1);
+  Take();
+  ASSERT_TRUE(network.showing());
+  press();
+  EXPECT_FALSE(network.showing());
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("rewarded closed r")) << "closed early: no reward";
+  EXPECT_EQ(appBacks, 0);
+  press();
+  EXPECT_EQ(appBacks, 1) << "with no ad up the press is the app's";
+  EXPECT_THAT(receivers, ElementsAre(BackButton::Receiver::Ad, BackButton::Receiver::App));
 }
 
 TEST_F(SimulatedAdNetworkTest, WithAViewerAQueuedEndingStillDecidesAndOneAdIsUpAtATime) {
