@@ -363,10 +363,16 @@ def progress():
     write_prefab("LevelLockItem", level_lock_item())
     write_prefab("LevelStoreItem", level_store_item())
 
-    def carousel_item(name, x, lock, caption):
+    def carousel_item(name, x, lock, caption=None):
         overrides = {"LockItemSimple." + k: v for k, v in lock.items()}
-        overrides["Caption/Label.text"] = caption
-        return place("LevelLockItem", name, [x, 0], overrides)
+        if caption is not None:
+            overrides["Caption/Label.text"] = caption
+            return place("LevelLockItem", name, [x, 0], overrides)
+        # A video lock's caption says how many videos are left, as the lock counts them.
+        path = "Canvas/Items/" + name
+        return place("LevelLockItem", name, [x, 0], overrides, components=[
+            {"type": "VideosLeftCaption", "settings": {"lockItem": path, "label": path + "/Caption",
+                                                       "unlockedText": "Unlocked"}}])
 
     def store_item(name, x, index, level):
         return place("LevelStoreItem", name, [x, 0], {
@@ -395,7 +401,7 @@ def progress():
             level_box(1620),
             {"name": "Hint", "position": [540, 1440], "components": [label("Play a game to earn experience", [1000, 64], fontSize=44, shadowColor="#1a0b4a80")]},
             {"name": "Items", "position": [0, 1120], "children": [
-                carousel_item("Video", 200, {"itemIndex": 1, "lockType": "VideoCount", "videosToUnlock": 3}, "3 videos"),
+                carousel_item("Video", 200, {"itemIndex": 1, "lockType": "VideoCount", "videosToUnlock": 3}),
                 carousel_item("Level", 540, {"itemIndex": 2, "lockType": "LevelReached", "lvlToUnlock": 3}, "Level lock"),
                 carousel_item("Free", 880, {"itemIndex": 3, "lockType": "Free"}, "Free")]},
             {"name": "StoreTitle", "position": [540, 660], "components": [title_label("Store", [600, 110], 76)]},

@@ -9,6 +9,7 @@
 #include "economy/rewarded_video_controller.h"
 #include "menu/lock_item_simple.h"
 #include "menu/sm_store_item.h"
+#include "menu/videos_left_caption.h"
 #include "platform/engine/scene.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/prefs/key_value_store.h"
@@ -171,6 +172,34 @@ TEST_F(LevelLocksTest, AStoredCountIsWhatTheItemShows) {
     EXPECT_EQ(shown("Item/Lock"), c.locked) << c.stored;
     EXPECT_THAT(events(), IsEmpty());
   }
+}
+
+TEST_F(LevelLocksTest, ACaptionFollowsTheVideosLeftAndLeavesOtherLocksAlone) {
+  auto addCaption = [&] {
+    Label& label =
+        engine().scenes().current().CreateObject("Caption", &object("Item")).AddComponent<Label>();
+    label.text = "as written";
+    object("Item").AddComponent<VideosLeftCaption>([&](VideosLeftCaption& c) {
+      c.lockItem = lock();
+      c.label = label;
+      c.unlockedText = "Unlocked";
+    });
+    Frames(1);
+    return &label;
+  };
+  store.SetInt("VideosLeft_ForItem3", 2);
+  Build(Video(3, 5));
+  Label* caption = addCaption();
+  std::vector<std::string> captions{caption->text};
+  for (int i = 0; i < 2; i++) {
+    WatchOne();
+    captions.push_back(caption->text);
+  }
+  EXPECT_THAT(captions, ElementsAre("2 videos", "1 video", "Unlocked")) << "the stored count";
+
+  Restart();
+  Build(LevelLock(3));
+  EXPECT_EQ(addCaption()->text, "as written");
 }
 
 TEST_F(LevelLocksTest, AVideoForACountAtTheLowestIntegerKeepsIt) {
