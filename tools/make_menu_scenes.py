@@ -149,6 +149,9 @@ def dialogs():
     ]
 
 
+CHEST_SPACING = 290  # between the centres of the menu's chests
+
+
 def menu_chest():
     # A chest of the menu's row: a card with its glow, title, icon, refill bar and countdown.
     W, H = 240, 290
@@ -157,7 +160,8 @@ def menu_chest():
         {"type": "TimeBasedItem", "settings": {"timeIndicator": "./Bar", "availableEffect": "./Glow", "timerLabel": "./Timer",
                                               "availableVideoText": "OPEN!"}}],
         "children": [
-            {"name": "Glow", "active": False, "components": [img([W + 130, H + 130], "sprites/glow.png", depth=1)]},
+            # As wide as the row's spacing, so that two ready neighbours' lights never overlap.
+            {"name": "Glow", "active": False, "components": [img([CHEST_SPACING, H + 150], "sprites/glow.png", depth=1)]},
             {"name": "Back", "components": [img([W, H], "sprites/panel.png", border=64, depth=2)]},
             {"name": "Title", "position": [0, 106], "components": [label("", [W - 20, 54], fontSize=38, color="#4b2aa8", depth=4)]},
             {"name": "Icon", "position": [0, 30], "components": [img([150, 120], "sprites/chest_closed.png", preserveAspect=True, depth=4)]},
@@ -275,9 +279,9 @@ def menu():
                 "lockItemsData": "data/menu_items.json",
                 "selectItems": ["Canvas/View/Items/Item%d" % (i + 1) for i in range(len(games))]}}]},
         {"name": "Chests", "children": [
-            chest("FreeChest", 250, 1, "FREE", "sprites/chest_closed.png", "Free", 900),
+            chest("FreeChest", 540 - CHEST_SPACING, 1, "FREE", "sprites/chest_closed.png", "Free", 900),
             chest("VideoChest", 540, 2, "VIDEO", "sprites/chest_open.png", "Video", 300),
-            chest("Offer", 830, 3, "OFFER", "sprites/video.png", "Video", 600, isShowWindowDialog=False, customReward=1000),
+            chest("Offer", 540 + CHEST_SPACING, 3, "OFFER", "sprites/video.png", "Video", 600, isShowWindowDialog=False, customReward=1000),
         ]},
         {"name": "Help", "components": [{"type": "PupupWindow", "settings": {"windowContainer": "Canvas/HelpPanel"}}]},
         {"name": "Canvas", "children": [
