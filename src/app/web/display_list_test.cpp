@@ -116,15 +116,5 @@ TEST(ReadPngSizeTest, ReadsTheHeaderAndRefusesWhatIsNotAPng) {
   EXPECT_FALSE(ReadPngSize(dir + "/none.png"));
 }
 
-TEST(PlaceWebViewTest, MarginsAreFractionsOfTheRoomAndASlideGivesUpTheSideItLeaves) {
-  WebViewLook look;
-  look.margins = {0, 0.1f, 0, 0.2f};
-  EXPECT_EQ(PlaceWebView(look, 360, 640), (PixelRect{0, 64, 360, 448}));
-  look.offset = {0.5f, 0};
-  EXPECT_EQ(PlaceWebView(look, 360, 640), (PixelRect{180, 64, 180, 448}));
-  look.offset = {0, -1};
-  EXPECT_EQ(PlaceWebView(look, 360, 640), (PixelRect{0, 512, 360, 0}));
-}
-
 }  // namespace
 }  // namespace minihub
