@@ -1,7 +1,7 @@
 // TempDir: a fresh folder under the system's temporary directory for one test, removed with it.
 //
-// The name comes from mkdtemp, so two tests running at the same time never share a folder, not
-// even where every process reports the same pid (as in the browser build under node).
+// The name is drawn at random and the folder made atomically, so two tests running at the same
+// time never share one, not even where every process has the same pid (the browser build).
 //
 //   TempDir temp("levels");
 //   std::ofstream(temp.Path() / "data.json") << "{}";
@@ -14,7 +14,7 @@ namespace minihub {
 
 class TempDir {
  public:
-  // Creates "<tmp>/minihub-<label>-XXXXXX"; throws std::system_error if it cannot.
+  // Creates "<tmp>/minihub-<label>-<8 hex digits>"; throws std::system_error if it cannot.
   explicit TempDir(std::string_view label = "test");
   ~TempDir();
   TempDir(const TempDir&) = delete;
