@@ -16,6 +16,7 @@
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/session/session_commands.h"
 #include "platform/session/static_events.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/clickable.h"
 
 namespace minihub {
@@ -247,10 +248,6 @@ MINIHUB_SESSION_COMMAND_AS(ProbeSay, "probe-say", "probe-say WORD", "prints a wo
 class RunnerTest : public ::testing::Test {
  protected:
   RunnerTest() {
-    content = std::filesystem::temp_directory_path() /
-              ("minihub_app_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(content);
     std::filesystem::create_directories(content / "scenes");
     WriteScene("probe", R"({"objects": [
       {"name": "Root", "children": [
@@ -259,7 +256,6 @@ class RunnerTest : public ::testing::Test {
     config.contentDir = content;
     config.clock = "2024-01-15T10:00:00+02:00";
   }
-  ~RunnerTest() override { std::filesystem::remove_all(content); }
 
   void WriteScene(const std::string& name, const std::string& json) {
     std::ofstream(content / "scenes" / (name + ".json")) << json;
@@ -274,7 +270,8 @@ class RunnerTest : public ::testing::Test {
     return runner.Run(in, false);
   }
 
-  std::filesystem::path content;
+  TempDir temp{"app"};
+  std::filesystem::path content = temp.Path();
   RunnerConfig config;
   std::vector<std::string> lines;
 };

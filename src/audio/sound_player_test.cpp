@@ -7,6 +7,7 @@
 
 #include "platform/media/audio_mixer.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace minihub {
 namespace {
@@ -224,7 +225,8 @@ TEST_F(SoundPlayerTest, MuteSoundsReachesOnlyTheListedSources) {
 }
 
 TEST_F(EngineTest, SoundPlayerWithAnEmptySoundsFolderWarnsAndHasNoClips) {
-  std::filesystem::path empty = std::filesystem::temp_directory_path() / "minihub-no-sounds";
+  TempDir temp("no-sounds");
+  const std::filesystem::path& empty = temp.Path();
   std::filesystem::create_directories(empty / "Resources" / "Sounds");
   configure = [&](EngineOptions& o) { o.contentDir = empty; };
   Restart();
@@ -235,7 +237,6 @@ TEST_F(EngineTest, SoundPlayerWithAnEmptySoundsFolderWarnsAndHasNoClips) {
   log.Clear();
   player->PlaySound("deny", 1);
   EXPECT_THAT(log.Texts(LogLevel::Warning), ElementsAre("Can't find audioclip with name : deny"));
-  std::filesystem::remove_all(empty);
 }
 
 }  // namespace

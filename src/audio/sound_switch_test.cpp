@@ -14,6 +14,7 @@
 #include "platform/engine/scene_file.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/input.h"
 
 namespace minihub {
@@ -122,8 +123,8 @@ TEST_F(EngineTest, SceneFileSetsUpTheSoundComponents) {
        {"SoundPlayer", "AudioPlayer", "SoundVolumeController", "Menu_SlimeSound"})
     EXPECT_NE(ComponentRegistry::Instance().Find(name), nullptr) << name;
 
-  std::filesystem::path file = std::filesystem::temp_directory_path() /
-                               ("minihub-audio-" + std::to_string(getpid()) + ".json");
+  TempDir temp("audio");
+  std::filesystem::path file = temp.Path() / "sound.json";
   std::ofstream(file) << R"({"objects": [
     {"name": "Sound", "components": [
       {"type": "AudioSource", "settings": {"volume": 0.5}},
@@ -141,7 +142,6 @@ TEST_F(EngineTest, SceneFileSetsUpTheSoundComponents) {
       {"target": "Toggle", "method": "PublicOnClick"}]}}]}]})";
   engine().scenes().Register("sound", SceneFiles::BuilderFor(file));
   engine().scenes().LoadScene("sound");
-  std::filesystem::remove(file);
   Frames(1);
 
   SceneObject* sound = engine().scenes().FindObject("Sound");

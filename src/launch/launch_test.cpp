@@ -21,6 +21,7 @@
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/web/back_button.h"
 #include "platform/web/web_view.h"
 #include "services/analytics.h"
@@ -53,10 +54,7 @@ class RecordingAds : public IAds {
 class LaunchTest : public EngineTest {
  protected:
   LaunchTest() {
-    root = fs::temp_directory_path() /
-           ("minihub_launch_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = temp.Path();
     fs::create_directories(root / "content" / "local_www2");
     fs::create_directories(root / "content" / "GameItem3");
     fs::create_directories(root / "outside");
@@ -69,7 +67,6 @@ class LaunchTest : public EngineTest {
     Restart();
     RegisterScenes();
   }
-  ~LaunchTest() override { fs::remove_all(root); }
 
   void RegisterScenes() {
     engine().scenes().Register("menu", [this](Scene& s) {
@@ -103,6 +100,7 @@ class LaunchTest : public EngineTest {
     return SimulatedAnalyticsSdk::Install(engine()).EventTexts();
   }
 
+  TempDir temp{"launch"};
   fs::path root, content;
   bool loadOnStart = true;
   RecordingAds* provider = nullptr;

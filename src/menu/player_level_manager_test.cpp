@@ -12,6 +12,7 @@
 #include "platform/prefs/key_value_store.h"
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "services/analytics.h"
 
 namespace minihub {
@@ -180,18 +181,17 @@ TEST_F(PlayerLevelTest, ANonPositiveAutosavePeriodWarnsAndSavesEveryFiveSeconds)
 class LevelTableFileTest : public PlayerLevelTest {
  protected:
   LevelTableFileTest() {
-    dir = std::filesystem::temp_directory_path() / ("minihub-levels-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "data");
     configure = [this](EngineOptions& o) { o.contentDir = dir; };
     Restart();
   }
-  ~LevelTableFileTest() override { std::filesystem::remove_all(dir); }
   std::shared_ptr<const PlayerLevelsDataScriptable> Load(
       const std::string& text, const std::string& path = "data/levels.json") {
     std::ofstream(dir / path) << text;
     return engine().assets().LoadData<PlayerLevelsDataScriptable>(path);
   }
-  std::filesystem::path dir;
+  TempDir temp{"levels"};
+  std::filesystem::path dir = temp.Path();
 };
 
 TEST_F(LevelTableFileTest, AnEmptyTableIsRefusedAndTheManagerOnlyShowsTheStoredValues) {

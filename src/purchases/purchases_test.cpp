@@ -15,6 +15,7 @@
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/sdk/store/simulated_store.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -583,14 +584,13 @@ TEST_F(PurchasesTest, TheProductTableIsADataAssetWhoseErrorsNameFileAndField) {
   for (const IAPProduct& product : table->iapProducts)
     EXPECT_FALSE(product.rewards.empty()) << InAppIdName(product.id);
 
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("minihub-products-" + std::to_string(::getpid()));
+  TempDir temp("products");
+  const std::filesystem::path& dir = temp.Path();
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "data/bad.json")
       << R"({"iapProducts": [{"id": "vip", "rewards": [{"type": "Gold", "reward": "1"}]}]})";
   AssetDatabase assets(dir);
   EXPECT_FALSE(assets.LoadData<IAPProductTable>("data/bad.json"));
-  std::filesystem::remove_all(dir);
   ASSERT_FALSE(log.Texts(LogLevel::Error).empty());
   EXPECT_THAT(log.Texts(LogLevel::Error).back(),
               HasSubstr("data/bad.json:1:53: iapProducts[0].rewards[0].type"));

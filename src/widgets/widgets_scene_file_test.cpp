@@ -6,6 +6,7 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/scene_file.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/input.h"
 #include "platform/ui/label.h"
 #include "widgets/hide_ui_on_touch.h"
@@ -25,10 +26,8 @@ TEST(WidgetRegistry, EveryComponentIsKnownToSceneFiles) {
 }
 
 TEST_F(EngineTest, SceneFileSetsUpWidgetsAndBindsTheirOperationsToButtons) {
-  std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
-      ("minihub-widgets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       ".json");
+  TempDir temp("widgets");
+  std::filesystem::path file = temp.Path() / "widgets.json";
   std::ofstream(file) << R"({"objects": [
     {"name": "Info", "children": [
       {"name": "Title", "components": [{"type": "Label"}]},
@@ -44,7 +43,6 @@ TEST_F(EngineTest, SceneFileSetsUpWidgetsAndBindsTheirOperationsToButtons) {
         {"target": "Controllers", "component": "InfoWindow", "method": "OpenInfoWindow"}]}}]}]})";
   engine().scenes().Register("widgets", SceneFiles::BuilderFor(file));
   engine().scenes().LoadScene("widgets");
-  std::filesystem::remove(file);
   Frames(1);
 
   SceneObject* controllers = engine().scenes().FindObject("Controllers");

@@ -18,6 +18,7 @@
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/session/session_commands.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input.h"
@@ -290,8 +291,7 @@ class DesktopWindowTest : public EngineTest {
  protected:
   void SetUp() override {
     if (!PrepareWebKitTest()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    root = fs::temp_directory_path() / ("minihub_desktop_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    root = temp.Path();
     content = root / "content";
     fs::create_directories(content / "game");
     std::ofstream(content / "game" / "index.html")
@@ -334,7 +334,6 @@ class DesktopWindowTest : public EngineTest {
     if (!window) return;
     Restart();
     window.reset();
-    fs::remove_all(root);
   }
 
   void Frame() {
@@ -358,6 +357,7 @@ class DesktopWindowTest : public EngineTest {
   }
   Vector2 PixelOf(Vector2 units) { return window->frame().ToPixels(units); }
 
+  TempDir temp{"desktop"};
   fs::path root, content;
   std::unique_ptr<DesktopWindow> window;
   WebView* web = nullptr;

@@ -1,4 +1,5 @@
 #include "app/desktop/y4m_frames.h"
+#include "platform/testing/temp_dir.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@ namespace fs = std::filesystem;
 
 class Y4mFramesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("minihub-y4m-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // A 2x2 4:2:0 clip whose frames are given as (Y, U, V) of one flat colour each.
   fs::path Write(const std::string& header, std::initializer_list<std::array<uint8_t, 3>> frames,
                  const std::string& frameMark = "FRAME\n") {
@@ -45,7 +38,8 @@ class Y4mFramesTest : public ::testing::Test {
     return row[x] & 0xffffff;
   }
 
-  fs::path dir_;
+  TempDir temp_{"y4m"};
+  fs::path dir_ = temp_.Path();
 };
 
 TEST_F(Y4mFramesTest, ReadsTheAskedFrameAsRgb) {

@@ -11,6 +11,7 @@
 #include "platform/media/ogg_header.h"
 #include "platform/media/resources.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace minihub {
 
@@ -66,15 +67,10 @@ class AssetTest : public EngineTest {
  protected:
   AssetTest() {
     repo = std::getenv("MINIHUB_CONTENT");
-    dir = std::filesystem::temp_directory_path() /
-          ("minihub-assets-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = temp.Path();
     configure = [this](EngineOptions& o) { o.contentDir = dir; };
     Restart();
   }
-  ~AssetTest() override { std::filesystem::remove_all(dir); }
 
   void Copy(const std::string& from, const std::string& to) {
     std::filesystem::create_directories((dir / to).parent_path());
@@ -92,6 +88,7 @@ class AssetTest : public EngineTest {
   }
 
   std::filesystem::path repo;
+  TempDir temp{"assets"};
   std::filesystem::path dir;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/assets/file_watcher.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,13 +24,7 @@ struct Kind {
 
 class FileWatcherTest : public ::testing::TestWithParam<Kind> {
  protected:
-  FileWatcherTest()
-      : dir(fs::temp_directory_path() / ("minihub-watch-" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(std::random_device{}()))),
-        watcher(GetParam().make()) {
-    fs::create_directories(dir);
-  }
-  ~FileWatcherTest() override { fs::remove_all(dir); }
+  FileWatcherTest() : dir(temp.Path()), watcher(GetParam().make()) {}
 
   static void Write(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::trunc);
@@ -42,6 +37,7 @@ class FileWatcherTest : public ::testing::TestWithParam<Kind> {
     fs::rename(temporary, file);
   }
 
+  TempDir temp{"watch"};
   fs::path dir;
   std::unique_ptr<FileWatcher> watcher;
 };

@@ -6,6 +6,7 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/scene_file.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace minihub {
 
@@ -67,15 +68,12 @@ namespace {
 class SceneFileTest : public EngineTest {
  protected:
   SceneFileTest() {
-    root = std::filesystem::temp_directory_path() /
-           ("minihub-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = temp.Path();
     dir = root / "scenes";
     std::filesystem::create_directories(dir);
     std::filesystem::create_directories(root / "prefabs");
     SceneFiles::Install(engine().scenes(), dir);
   }
-  ~SceneFileTest() override { std::filesystem::remove_all(root); }
   void Write(const std::string& name, const std::string& json) {
     std::ofstream(dir / (name + ".json")) << json;
   }
@@ -94,6 +92,7 @@ class SceneFileTest : public EngineTest {
     }
     return lines;
   }
+  TempDir temp{"scenes"};
   std::filesystem::path root, dir;
 };
 

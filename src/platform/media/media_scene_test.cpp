@@ -13,6 +13,7 @@
 #include "platform/media/sprite_renderer.h"
 #include "platform/media/video_player.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace minihub {
 namespace {
@@ -23,13 +24,9 @@ using ::testing::HasSubstr;
 class MediaSceneTest : public EngineTest {
  protected:
   MediaSceneTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("minihub-media-scenes-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
+    dir = temp.Path();
     SceneFiles::Install(engine().scenes(), dir);
   }
-  ~MediaSceneTest() override { std::filesystem::remove_all(dir); }
   void Write(const std::string& name, const std::string& json) {
     std::ofstream(dir / (name + ".json")) << json;
   }
@@ -38,6 +35,7 @@ class MediaSceneTest : public EngineTest {
     SceneObject* object = engine().scenes().FindObject(path);
     return object == nullptr ? nullptr : object->GetComponent<T>();
   }
+  TempDir temp{"media-scenes"};
   std::filesystem::path dir;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/portable/audio_file_info.h"
 #include "platform/portable/number_chars.h"
+#include "platform/testing/temp_dir.h"
 
 namespace minihub {
 namespace {
@@ -103,8 +104,8 @@ TEST(AudioFileInfo, HeadersGiveWhatLibsndfileReads) {
 }
 
 TEST(AudioFileInfo, HeadersRefuseWhatIsNotAudio) {
-  auto dir = std::filesystem::temp_directory_path() / "minihub_portable_test";
-  std::filesystem::create_directories(dir);
+  TempDir temp("portable");
+  const std::filesystem::path& dir = temp.Path();
   const std::vector<std::pair<std::string, std::string>> files = {
       {"text.wav", "hello"},
       {"no_data.wav", std::string("RIFF\0\0\0\0WAVEfmt \x10\0\0\0", 20) + std::string(16, '\0')},
@@ -122,7 +123,6 @@ TEST(AudioFileInfo, HeadersRefuseWhatIsNotAudio) {
   AudioFileInfo info;
   std::string error;
   EXPECT_FALSE(ReadAudioFileHeaders(dir / "missing.wav", info, error));
-  std::filesystem::remove_all(dir);
 }
 
 // An Ogg Vorbis file of two pages: the identification header, then a page whose granule position
@@ -142,8 +142,8 @@ std::string TwoPageVorbis(uint64_t granule) {
 }
 
 TEST(AudioFileInfo, OggLengthComesFromTheLastPageWhereAPacketEnds) {
-  auto dir = std::filesystem::temp_directory_path() / "minihub_portable_ogg_test";
-  std::filesystem::create_directories(dir);
+  TempDir temp("portable-ogg");
+  const std::filesystem::path& dir = temp.Path();
   struct Case {
     uint64_t granule;
     bool read;
@@ -167,7 +167,6 @@ TEST(AudioFileInfo, OggLengthComesFromTheLastPageWhereAPacketEnds) {
       EXPECT_FALSE(error.empty());
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/prefs/store_transaction.h"
+#include "platform/testing/temp_dir.h"
 
 namespace minihub {
 namespace {
@@ -34,23 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "minihub-prefs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

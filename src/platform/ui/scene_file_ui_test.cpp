@@ -8,6 +8,7 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/scene_file.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/ui/alpha_tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -45,14 +46,8 @@ class UISceneFileTest : public EngineTest {
  protected:
   UISceneFileTest() {
     opened.clear();
-    dir =
-        std::filesystem::temp_directory_path() /
-        ("minihub-ui-scenes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
     SceneFiles::Install(engine().scenes(), dir);
   }
-  ~UISceneFileTest() override { std::filesystem::remove_all(dir); }
   void Load(const std::string& json) {
     std::ofstream(dir / "ui.json") << json;
     log.Clear();
@@ -63,7 +58,8 @@ class UISceneFileTest : public EngineTest {
     SceneObject* o = engine().scenes().FindObject(path);
     return o != nullptr ? o->GetComponent<T>() : nullptr;
   }
-  std::filesystem::path dir;
+  TempDir temp{"ui-scenes"};
+  std::filesystem::path dir = temp.Path();
 };
 
 TEST_F(UISceneFileTest, BuildsWidgetsAndBindsClickListsToRegisteredOperations) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/web/asset_url.h"
 #include "platform/web/headless_web_view.h"
 #include "platform/web/web_view.h"
@@ -23,10 +24,7 @@ using ::testing::ElementsAre;
 class WebViewTest : public EngineTest {
  protected:
   WebViewTest() {
-    root = fs::temp_directory_path() /
-           ("minihub_web_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    root = temp.Path();
     content = root / "content";
     fs::create_directories(content / "local_www");
     fs::create_directories(content / "a b");
@@ -39,7 +37,6 @@ class WebViewTest : public EngineTest {
     configure = [this](EngineOptions& options) { options.contentDir = content; };
     Restart();
   }
-  ~WebViewTest() override { fs::remove_all(root); }
 
   WebView& MakeView() {
     BuildScene([this](Scene& scene) {
@@ -58,6 +55,7 @@ class WebViewTest : public EngineTest {
   }
   std::string Url(const std::string& relative) { return "file://" + (content / relative).string(); }
 
+  TempDir temp{"web"};
   fs::path root, content;
   WebView* view = nullptr;
   std::vector<std::string> reports;

@@ -11,6 +11,7 @@
 #include "platform/sdk/store/product_button.h"
 #include "platform/sdk/store/subscription_info.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace minihub {
 namespace {
@@ -253,12 +254,9 @@ TEST(StorePeriod, ReadsDaysWeeksMonthsYearsOnly) {
 
 class StoreAccountFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("minihub-account-" + std::to_string(::getpid()) + "-" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TempDir temp{"account"};
+  std::filesystem::path dir = temp.Path() / "app";  // not there yet, as on a first start
   std::filesystem::path file = StoreAccount::FileBeside(dir / "store.db");
-  void SetUp() override { std::filesystem::remove_all(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 TEST_F(StoreAccountFileTest, KeepsOwnedAndOpenPurchasesBesideTheAppsStore) {

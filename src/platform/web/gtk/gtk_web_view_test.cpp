@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/web/gtk/gtk_web_view.h"
 #include "platform/web/gtk/webkit_test_setup.h"
 #include "platform/web/web_view.h"
@@ -40,8 +41,7 @@ class GtkWebViewTest : public EngineTest {
   void SetUp() override {
     if (!PrepareWebKitTest()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     ASSERT_TRUE(gtk_init_check());
-    root = fs::temp_directory_path() / ("minihub_gtk_web_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    root = temp.Path();
     content = root / "content";
     fs::create_directories(content / "game");
     fs::create_directories(root / "outside");
@@ -93,7 +93,6 @@ Promise.all([read("data.txt"), read(")" + secret + R"(")])
     gtk_window_destroy(GTK_WINDOW(window));
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    fs::remove_all(root);
   }
 
   // Runs the GTK loop and engine frames until `done` holds; false if it never does.
@@ -143,6 +142,7 @@ Promise.all([read("data.txt"), read(")" + secret + R"(")])
     return result.text;
   }
 
+  TempDir temp{"gtk-web"};
   fs::path root, content;
   GtkWidget* window = nullptr;
   GtkWidget* overlay = nullptr;
