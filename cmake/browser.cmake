@@ -86,8 +86,6 @@ if(MINIHUB_TESTS)
     SqliteStoreTest.APauseInWritesFoldsAndEmptiesTheLog
     # emscripten's C library gives another errno (File exists, not Not a directory).
     SqliteStoreTest.AnUnopenablePathKeepsValuesInMemoryAndSaysSo
-    # Not threads: under node the ads scene file yields no AdsManager; not yet understood.
-    MediationAdsProviderTest.TheAdsSceneFileHoldsAWorkingFacadeAndProvider
   )
   list(JOIN MINIHUB_NODE_SKIPPED_TESTS ":" MINIHUB_NODE_SKIPPED_FILTER)
 endif()
