@@ -278,7 +278,8 @@ TEST_F(DrawOrderTest, TheShownBannerIsAStripAlongTheBottom) {
   ads.ShowBanner("banner");
   Frames(2);
   std::vector<uint32_t> shown = PaintToPixels(engine());
-  EXPECT_EQ(bottom(shown), 0xffff0000u);
+  EXPECT_EQ(bottom(shown), 0xffff0000u) << "the background shows beside the test ad";
+  EXPECT_NE(shown[630 * 360 + 180], 0xffff0000u) << "the test ad covers the middle";
   EXPECT_NE(shown[400 * 360 + 5], 0xffff0000u);
   ads.HideBanner("banner");
   Frames(2);

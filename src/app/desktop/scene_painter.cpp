@@ -420,17 +420,17 @@ cairo_surface_t* ScenePainter::ShownVideoFrame(const TextureWidget& widget) {
 void ScenePainter::PaintBanner(cairo_t* cr, Engine& engine, const ScreenFrame& frame) {
   SimulatedAdNetwork* ads = engine.services().Get<SimulatedAdNetwork>();
   if (!ads || !ads->bannerCreated() || !ads->bannerVisible()) return;
-  constexpr float kBannerHeight = 150;
-  PixelRect at = ToPixels(frame, Rect{0, 0, ScreenFrame::kWidth, kBannerHeight});
-  Color color = ads->bannerColor();
-  cairo_rectangle(cr, at.x, at.y, at.width, at.height);
-  SetColor(cr, color);
-  cairo_fill(cr);
-  Label text;
-  text.text = "Ad";
-  text.size = {ScreenFrame::kWidth, kBannerHeight};
-  text.color = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
-  PaintLabel(cr, text, Rect{0, 0, ScreenFrame::kWidth, kBannerHeight}, WidgetLook{}, frame);
+  for (const BannerPart& part : BannerParts(ads->bannerColor())) {
+    if (part.fill.a > 0) {
+      RoundedRectPath(cr, ToPixels(frame, part.rect), part.cornerRadius * frame.scale);
+      SetColor(cr, part.fill);
+      cairo_fill(cr);
+    }
+    if (part.text.empty()) continue;
+    Label label;
+    part.StyleLabel(label);
+    PaintLabel(cr, label, part.rect, WidgetLook{}, frame);
+  }
 }
 
 }  // namespace minihub

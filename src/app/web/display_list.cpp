@@ -222,15 +222,14 @@ std::string DisplayListBuilder::Build(Engine& engine, const ScreenFrame& frame, 
   // The simulated ad network's banner, while shown: a strip along the bottom.
   SimulatedAdNetwork* ads = engine.services().Get<SimulatedAdNetwork>();
   if (ads && ads->bannerCreated() && ads->bannerVisible()) {
-    constexpr float kBannerHeight = 150;
-    const Rect strip{0, 0, ScreenFrame::kWidth, kBannerHeight};
-    Color color = ads->bannerColor();
-    items.push_back(Fill(ToPixels(frame, strip), color));
-    minihub::Label text;
-    text.text = "Ad";
-    text.size = {ScreenFrame::kWidth, kBannerHeight};
-    text.color = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
-    painter.Label(text, strip, WidgetLook{});
+    for (const BannerPart& part : BannerParts(ads->bannerColor())) {
+      if (part.fill.a > 0)
+        items.push_back(Fill(ToPixels(frame, part.rect), part.fill, part.cornerRadius * frame.scale));
+      if (part.text.empty()) continue;
+      Label label;
+      part.StyleLabel(label);
+      painter.Label(label, part.rect, WidgetLook{});
+    }
   }
   Json list{
       {"width", width}, {"height", height}, {"screen", Box(screen)}, {"items", std::move(items)}};

@@ -208,4 +208,46 @@ TextLayout LayOutLabel(const Label& label, const PixelRect& at, double pixelsPer
   return layout;
 }
 
+void BannerPart::StyleLabel(minihub::Label& label) const {
+  label.text = text;
+  label.fontSize = fontSize;
+  label.color = textColor;
+  label.bold = bold;
+  label.alignment = alignment;
+  label.wrap = false;
+}
+
+std::vector<BannerPart> BannerParts(const Color& background) {
+  auto text = [](BannerPart& part, const char* words, float size, const Color& color, bool bold) {
+    part.text = words;
+    part.fontSize = size;
+    part.textColor = color;
+    part.bold = bold;
+  };
+  const Color white{1, 1, 1, 1}, ink{0.16f, 0.1f, 0.32f, 1};
+  // The test ad: 960 x 150 units, a 320 x 50 banner on a phone 360 wide.
+  constexpr float kAdWidth = 960, kAdLeft = (ScreenFrame::kWidth - kAdWidth) / 2;
+  std::vector<BannerPart> parts(6);
+  parts[0].rect = {0, 0, ScreenFrame::kWidth, kBannerHeight};
+  parts[0].fill = background;
+  parts[1].rect = {kAdLeft, 0, kAdWidth, kBannerHeight};
+  parts[1].fill = {0.16f, 0.52f, 0.98f, 1};
+  // The "Ad" mark in the corner, as every banner carries.
+  parts[2].rect = {kAdLeft + 12, kBannerHeight - 52, 64, 40};
+  parts[2].fill = {1, 0.8f, 0.2f, 1};
+  parts[2].cornerRadius = 8;
+  text(parts[2], "Ad", 28, ink, true);
+  parts[3].rect = {kAdLeft + 100, 70, 560, 64};
+  text(parts[3], "Test ad", 52, white, true);
+  parts[3].alignment = TextAlignment::Left;
+  parts[4].rect = {kAdLeft + 100, 18, 560, 50};
+  text(parts[4], "The ad network shows its banners here", 36, {0.88f, 0.94f, 1, 1}, false);
+  parts[4].alignment = TextAlignment::Left;
+  parts[5].rect = {kAdLeft + kAdWidth - 260, 31, 236, 88};
+  parts[5].fill = {0.2f, 0.78f, 0.35f, 1};
+  parts[5].cornerRadius = 44;
+  text(parts[5], "Open", 44, white, true);
+  return parts;
+}
+
 }  // namespace minihub

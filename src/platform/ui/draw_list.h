@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/ui/label.h"
 #include "platform/ui/widget.h"
 
 namespace minihub {
@@ -112,5 +113,25 @@ inline constexpr double kLineHeightPerSize = 1.17;
 // measure(text, size) is the width in pixels of one line of the label's font at that size.
 TextLayout LayOutLabel(const Label& label, const PixelRect& at, double pixelsPerUnit,
                        const std::function<double(std::string_view, double size)>& measure);
+
+// The simulated ad network's banner while it is shown: a strip of the banner's background colour
+// along the bottom of the screen, with the network's test ad centred on it as a phone shows a
+// 320 x 50 banner. Each part is a rectangle of screen units, filled (corner radius in units), with
+// its text drawn over it when it has some. Painters draw the parts in order.
+struct BannerPart {
+  Rect rect;
+  Color fill{0, 0, 0, 0};
+  float cornerRadius = 0;
+  // Its text, drawn over rect when not empty, in a label that StyleLabel sets up.
+  std::string text;
+  float fontSize = 0;
+  Color textColor{1, 1, 1, 1};
+  bool bold = true;
+  TextAlignment alignment = TextAlignment::Center;
+
+  void StyleLabel(minihub::Label& label) const;
+};
+inline constexpr float kBannerHeight = 150;
+std::vector<BannerPart> BannerParts(const Color& background);
 
 }  // namespace minihub
