@@ -58,11 +58,11 @@ if(MINIHUB_TESTS)
                    EXCLUDE_FROM_ALL SYSTEM)
   # (It names its targets GTest::gtest, GTest::gmock, GTest::gtest_main itself.)
 
-  # Test binaries not built here, and why.
-  set(MINIHUB_NATIVE_ONLY_TESTS
-    minihub_assets_test  # compares clip lengths with what libsndfile reads
-    minihub_net_test     # the libcurl client against a local server (no sockets under node)
-  )
+  # Test binaries not built here, and why (none at present). Two are built with less than the
+  # desktop's: minihub_assets_test without the comparison of clip lengths with libsndfile's
+  # reading (no libsndfile here), minihub_net_test with the HTTP dates only (the libcurl client
+  # and its local server are the desktop's; node has no such sockets).
+  set(MINIHUB_NATIVE_ONLY_TESTS)
 
   # Unit tests that cannot run under node, each with the reason: most need real threads or
   # processes. (A gtest filter: Suite.Name patterns joined by ':'.)
@@ -86,8 +86,6 @@ if(MINIHUB_TESTS)
     SqliteStoreTest.APauseInWritesFoldsAndEmptiesTheLog
     # emscripten's C library gives another errno (File exists, not Not a directory).
     SqliteStoreTest.AnUnopenablePathKeepsValuesInMemoryAndSaysSo
-    # Not threads: under node the ads scene file yields no AdsManager; not yet understood.
-    MediationAdsProviderTest.TheAdsSceneFileHoldsAWorkingFacadeAndProvider
   )
   list(JOIN MINIHUB_NODE_SKIPPED_TESTS ":" MINIHUB_NODE_SKIPPED_FILTER)
 endif()

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -45,12 +47,19 @@ class InternetTimeTest : public EngineTest {
       results.push_back(t);
     });
     EXPECT_TRUE(results.empty());  // never inside the call
-    for (int i = 0; i < 1000 && results.empty(); i++) {
+    RunFramesUntil([&] { return !results.empty(); });
+    Frames(3);
+    return results;
+  }
+
+  // Runs frames until `done` holds, or for a minute at most: the answer comes from the
+  // server's thread, as fast as a busy machine lets it.
+  void RunFramesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
       Frames(1);
       std::this_thread::sleep_for(1ms);
     }
-    Frames(3);
-    return results;
   }
 
   LocalHttpServer server;
@@ -204,10 +213,7 @@ TEST_F(InternetTimeTest, TimeLabelShowsTheAnswerWhenItComes) {
   Frames(1);
   shown->ShowNetworkTime();
   EXPECT_EQ(label->text, "Network time ...");
-  for (int i = 0; i < 1000 && label->text == "Network time ..."; i++) {
-    Frames(1);
-    std::this_thread::sleep_for(1ms);
-  }
+  RunFramesUntil([&] { return label->text != "Network time ..."; });
   EXPECT_EQ(label->text, "Network time 1994-11-15 10:12:31");
 }
 

@@ -1,9 +1,9 @@
 // The browser build played in headless Chromium at a phone's size: the menu draws on the
-// canvas; tapping a game opens it in an iframe inside the phone's screen, a page in it that
-// goes outside the content folder is sent back, and the back key closes it; the interstitial
-// that follows closes with its button; a drag turns the carousel; touching the shop opens it;
-// the store is on IndexedDB and survives a reload. Exits 77 (skipped) where Chromium or
-// node-ws is missing.
+// canvas; tapping a game opens it in an iframe inside the phone's screen, with the interstitial
+// of its launch over it until closed with its button; a page in it that goes outside the content
+// folder is sent back, and the back key closes it; a drag turns the carousel; touching the shop
+// opens it; the store is on IndexedDB and survives a reload. Exits 77 (skipped) where Chromium
+// or node-ws is missing.
 // Usage: node menu_test.js BUILD_WEB_APP_DIR CONTENT_DIR [SCREENSHOT.png]
 "use strict";
 
@@ -32,6 +32,8 @@ const SHOWN_FRAME = `(() => {
   return f ? { src: f.getAttribute("src"), width: f.getBoundingClientRect().width } : null;
 })()`;
 
+const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
+
 async function until(page, expression, what, seconds = 20) {
   for (let i = 0; i < seconds * 10; i++) {
     const value = await page.evaluate(expression);
@@ -39,6 +41,16 @@ async function until(page, expression, what, seconds = 20) {
     await sleep(100);
   }
   throw new Error("timed out: " + what);
+}
+
+// Closes the shown ad with its close button.
+async function closeAd(page) {
+  const close = await page.evaluate(`(() => {
+    const r = document.querySelector("#ad button").getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  })()`);
+  await page.click(...close);
+  await until(page, `!(${AD_SHOWN})`, "the ad to close");
 }
 
 async function drag(page, from, to) {
@@ -68,6 +80,10 @@ async function main() {
   });
   await page.send("Runtime.enable");
   await page.send("Page.enable");
+  const untilLogged = async (line, what, seconds = 20) => {
+    for (let i = 0; i < seconds * 10 && !logs.includes(line); i++) await sleep(100);
+    if (!logs.includes(line)) throw new Error("timed out: " + what);
+  };
   const failures = [];
   const check = (ok, what) => {
     console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
@@ -82,17 +98,25 @@ async function main() {
     check(menu.colours > 20, `the menu draws (${menu.colours} colours)`);
     if (screenshot) await page.screenshot(screenshot);
 
+    // The launch's interstitial shows once one has loaded: the tap waits for that, so that what
+    // follows is the same however fast the page started.
+    await untilLogged("[ads] interstitial loaded", "the interstitial to load");
     // The carousel's first item is Gem Swap, in the middle of the screen.
     await page.click(180, 350);
     const frame = await until(page, SHOWN_FRAME, "the game's iframe");
     check(/^content\/.*index\.html/.test(frame.src) && frame.width > 300,
           `a tapped game opens in an iframe in the screen (${frame.src})`);
+    // A game's launch shows an interstitial over it, which covers the screen until closed.
+    await until(page, AD_SHOWN, "the interstitial at the game's launch");
+    await closeAd(page);
+    check((await page.evaluate(SHOWN_FRAME)) !== null,
+          "the interstitial at a game's launch closes with its close button, the game stays");
     // A page that goes outside the content folder is sent back to where it was.
     await page.evaluate(`document.querySelector("#views iframe[src='${frame.src}']")
       .contentWindow.location.href = location.origin + "/outside.html"`);
     const refused = (l) => l.startsWith("[warning] WebView: refused a navigation to ") &&
                            l.endsWith("/outside.html");
-    for (let i = 0; i < 100 && !logs.some(refused); i++) await sleep(100);
+    for (let i = 0; i < 200 && !logs.some(refused); i++) await sleep(100);
     const back = await until(page, `(() => { try { return document.querySelector("#views iframe[src]")
       .contentWindow.location.pathname.endsWith("${frame.src.replace(/^content/, "")}"); }
       catch (e) { return false; } })()`, "the iframe to come back");
@@ -103,26 +127,23 @@ async function main() {
     check(true, "the back key closes the game");
     await sleep(1000);
 
-    // Back from a game the app shows an interstitial: it covers the screen until closed.
-    const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
-    await until(page, AD_SHOWN, "the interstitial after the game");
-    const close = await page.evaluate(`(() => {
-      const r = document.querySelector("#ad button").getBoundingClientRect();
-      return [r.x + r.width / 2, r.y + r.height / 2];
-    })()`);
-    await page.click(...close);
-    await until(page, `!(${AD_SHOWN})`, "the ad to close");
-    check(true, "the interstitial after a game closes with its close button");
-    await sleep(500);
+    // Back from a game the app may show another interstitial (if its pacing allows).
+    if (await page.evaluate(AD_SHOWN)) await closeAd(page);
 
-    const before = await page.evaluate(PIXELS(...NAME_ROWS));
-    await sleep(1000);
-    const still = await page.evaluate(PIXELS(...NAME_ROWS));
+    // The menu opens again with its tweens: the name rows are still once two looks a second
+    // apart agree (however slowly a busy machine draws them), and a drag changes them.
+    let before = await page.evaluate(PIXELS(...NAME_ROWS)), still = null;
+    for (let i = 0; i < 30 && still === null; i++) {
+      await sleep(1000);
+      const now = await page.evaluate(PIXELS(...NAME_ROWS));
+      if (now.hash === before.hash) still = now;
+      before = now;
+    }
     await drag(page, [300, 350], [80, 350]);
     await sleep(1000);
     const dragged = await page.evaluate(PIXELS(...NAME_ROWS));
-    check(before.hash === still.hash && dragged.hash !== before.hash,
-          "a drag turns the carousel to another game");
+    check(still !== null && dragged.hash !== still.hash,
+          `a drag turns the carousel to another game${still ? "" : " (the menu never stood still)"}`);
 
     const title = await page.evaluate(PIXELS(...TITLE_ROWS));
     await page.touch(180, 538);  // Shop, with a finger

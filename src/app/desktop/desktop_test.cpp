@@ -412,9 +412,13 @@ TEST_F(DesktopWindowTest, AShownAdCoversTheWindowUntilClosedOrCountedDown) {
   ASSERT_TRUE(window->adShown());
   EXPECT_EQ(window->adSecondsLeft(), 5);
   Picture covered = Screenshot();
-  EXPECT_EQ(covered.At(20, 600), 0xff202a44u);
+  // The ad's background runs from violet to blue: little red, much blue, wherever it is.
+  auto adBlue = [](uint32_t pixel) {
+    return ((pixel >> 16) & 0xff) <= 0x40 && (pixel & 0xff) >= 0xd0;
+  };
+  EXPECT_PRED1(adBlue, covered.At(20, 600));
   Vector2 block = PixelOf({540, 300});
-  EXPECT_EQ(covered.At(block.x, block.y), 0xff202a44u) << "the ad hides the app";
+  EXPECT_PRED1(adBlue, covered.At(block.x, block.y)) << "the ad hides the app";
   window->CloseAd();
   Frame();
   Frame();

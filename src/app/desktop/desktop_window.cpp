@@ -150,14 +150,21 @@ void DesktopWindow::BuildAdOverlay() {
   gtk_widget_add_css_class(adLayer_, "minihub-ad");
   gtk_widget_set_halign(adLayer_, GTK_ALIGN_FILL);
   gtk_widget_set_valign(adLayer_, GTK_ALIGN_FILL);
+  // The top row: the "Ad" mark that every ad carries, and the close button.
+  GtkWidget* top = gtk_center_box_new();
+  gtk_widget_set_margin_top(top, 12);
+  gtk_widget_set_margin_start(top, 16);
+  gtk_widget_set_margin_end(top, 12);
+  GtkWidget* mark = gtk_label_new("Ad");
+  gtk_widget_add_css_class(mark, "minihub-ad-mark");
+  gtk_widget_set_valign(mark, GTK_ALIGN_CENTER);
   GtkWidget* close = gtk_button_new_with_label("Close");
   gtk_widget_add_css_class(close, "minihub-ad-close");
-  gtk_widget_set_halign(close, GTK_ALIGN_END);
-  gtk_widget_set_margin_top(close, 12);
-  gtk_widget_set_margin_end(close, 12);
   g_signal_connect_swapped(close, "clicked",
                            G_CALLBACK(+[](DesktopWindow* self) { self->CloseAd(); }), this);
-  GtkWidget* title = gtk_label_new("Ad");
+  gtk_center_box_set_start_widget(GTK_CENTER_BOX(top), mark);
+  gtk_center_box_set_end_widget(GTK_CENTER_BOX(top), close);
+  GtkWidget* title = gtk_label_new("Test ad");
   gtk_widget_add_css_class(title, "title-1");
   gtk_widget_set_vexpand(title, TRUE);
   gtk_widget_set_valign(title, GTK_ALIGN_END);
@@ -168,7 +175,7 @@ void DesktopWindow::BuildAdOverlay() {
   gtk_widget_set_vexpand(adCountdown_, TRUE);
   gtk_widget_set_valign(adCountdown_, GTK_ALIGN_START);
   gtk_widget_set_halign(adCountdown_, GTK_ALIGN_CENTER);
-  gtk_box_append(GTK_BOX(adLayer_), close);
+  gtk_box_append(GTK_BOX(adLayer_), top);
   gtk_box_append(GTK_BOX(adLayer_), title);
   gtk_box_append(GTK_BOX(adLayer_), note);
   gtk_box_append(GTK_BOX(adLayer_), adCountdown_);
@@ -176,13 +183,15 @@ void DesktopWindow::BuildAdOverlay() {
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css,
                                   ".minihub-window { background: #17122a; }"
-                                  ".minihub-ad { background: #202a44; }"
+                                  ".minihub-ad { background: linear-gradient(#3b2bd6, #1f8ef0); }"
                                   ".minihub-ad label { color: #ffffff; font-weight: bold; }"
                                   ".minihub-ad .title-1 { font-size: 48px; }"
-                                  ".minihub-ad label.minihub-ad-note { color: #9aa6c8; "
+                                  ".minihub-ad label.minihub-ad-mark { color: #29194f; "
+                                  "  background: #ffcc33; border-radius: 6px; padding: 2px 8px; }"
+                                  ".minihub-ad label.minihub-ad-note { color: #dce8ff; "
                                   "  font-weight: normal; }"
                                   ".minihub-ad label.minihub-ad-countdown { font-size: 20px; "
-                                  "  color: #fff27a; background: rgba(255, 255, 255, 0.1); "
+                                  "  color: #fff27a; background: rgba(255, 255, 255, 0.15); "
                                   "  border-radius: 999px; padding: 6px 20px; }"
                                   ".minihub-ad button.minihub-ad-close {"
                                   "  background: #ff8a1f; border-radius: 999px; border: 3px solid "

@@ -2,7 +2,7 @@
 // the web views as iframes inside the phone's screen, WebAudio, the ad overlay and the
 // player's store on IndexedDB. Loaded before minihub-web.js, which it configures.
 //
-// minihub.html?script=NAME runs tests/sessions/NAME.session (served as sessions/NAME.session)
+// index.html?script=NAME runs tests/sessions/NAME.session (served as sessions/NAME.session)
 // instead of playing, and leaves its transcript in window.minihubTranscript with
 // window.minihubDone set; window.minihubFirstFrame is the time (performance.now(), ms) of the
 // first frame drawn when playing, and window.minihubPrefs() what the player's store holds. ?scene=NAME plays another scene; ?seed=N fixes the seed.

@@ -5,7 +5,9 @@
 
 #include <fstream>
 
+#ifdef MINIHUB_TEST_HAS_SNDFILE
 #include <sndfile.h>
+#endif
 
 #include "platform/assets/asset_database.h"
 #include "platform/media/ogg_header.h"
@@ -114,6 +116,7 @@ TEST_F(AssetTest, ClipLengthsComeFromTheFilesOfEachFormat) {
   EXPECT_TRUE(log.Texts().empty());
 }
 
+#ifdef MINIHUB_TEST_HAS_SNDFILE
 TEST_F(AssetTest, OggLengthsFromTheLastPageAgreeWithTheDecoder) {
   for (const char* path : {"Resources/Sounds/success.ogg", "Resources/Sounds/open_window.ogg"}) {
     std::optional<OggAudioInfo> header = ReadOggAudioInfo(repo / path);
@@ -133,6 +136,7 @@ TEST_F(AssetTest, OggLengthsFromTheLastPageAgreeWithTheDecoder) {
   EXPECT_FALSE(ReadOggAudioInfo(dir / "cut.ogg"));
   EXPECT_FALSE(assets().LoadAudioClip("cut.ogg"));
 }
+#endif
 
 TEST_F(AssetTest, ResourceFolderLoadsInNameOrderSkippingWhatIsNotAClip) {
   Copy("Resources/Sounds/success.ogg", "Resources/Sounds/b_success.ogg");

@@ -12,11 +12,14 @@ namespace minihub {
 
 namespace {
 
-int ListenOnLoopback(int& port) {
+// A socket bound to a free port on 127.0.0.1, not yet listening.
+int BindOnLoopback(int& port, bool reuseAddress) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
-  int yes = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (reuseAddress) {
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -51,7 +54,7 @@ const char* Reason(int status) {
 }  // namespace
 
 LocalHttpServer::LocalHttpServer() {
-  listener_ = ListenOnLoopback(port_);
+  listener_ = BindOnLoopback(port_, true);
   if (listen(listener_, 16) != 0) {
     close(listener_);
     throw std::runtime_error("listen failed");
@@ -80,8 +83,11 @@ LocalHttpServer::Answer LocalHttpServer::Reply(
 }
 
 int LocalHttpServer::UnusedPort() {
+  // The socket stays bound, never listening, until the process ends: a connection to the port
+  // is refused, and no other program (another test's server among them) can take the port
+  // meanwhile, as it could if the socket were closed.
   int port = 0;
-  close(ListenOnLoopback(port));
+  BindOnLoopback(port, false);
   return port;
 }
 

@@ -35,7 +35,8 @@ class LocalHttpServer {
   // A whole response: status line, the headers, Content-Length, Connection: close, body.
   static Answer Reply(int status, std::vector<std::pair<std::string, std::string>> headers = {},
                       std::string body = "");
-  // A port on 127.0.0.1 that nothing listens on (connections are refused).
+  // A port on 127.0.0.1 that nothing listens on (connections are refused), kept from every
+  // other use until the process ends.
   static int UnusedPort();
 
   void Route(const std::string& path, Answer answer);
