@@ -35,7 +35,8 @@ function loadWebSocket() {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Starts Chromium with the flags a sandboxed, offline CI machine needs and returns a page
-// session: send(method, params), on(event, handler), close().
+// session: send(method, params), on(event, handler), openPage() for another page in the same
+// browser, close().
 async function launch({ width = 360, height = 640 } = {}) {
   const binary = findChromium();
   const WebSocket = loadWebSocket();
@@ -70,79 +71,93 @@ async function launch({ width = 360, height = 640 } = {}) {
 
   let nextId = 1;
   const pending = new Map();
-  const handlers = new Map();
-  let sessionId = null;
+  const handlers = new Map();  // session id -> event -> handlers
   socket.on("message", (data) => {
     const msg = JSON.parse(data.toString());
     if (msg.id && pending.has(msg.id)) {
       const { resolve, reject } = pending.get(msg.id);
       pending.delete(msg.id);
       msg.error ? reject(new Error(JSON.stringify(msg.error))) : resolve(msg.result);
-    } else if (msg.method && (handlers.get(msg.method) || []).length) {
-      for (const handler of handlers.get(msg.method)) handler(msg.params);
+    } else if (msg.method) {
+      for (const handler of handlers.get(msg.sessionId)?.get(msg.method) || []) handler(msg.params);
     }
   });
-  const raw = (method, params = {}, session = sessionId) =>
+  const raw = (method, params = {}, session = null) =>
     new Promise((resolve, reject) => {
       const id = nextId++;
       pending.set(id, { resolve, reject });
       socket.send(JSON.stringify(session ? { id, method, params, sessionId: session } : { id, method, params }));
     });
 
-  const { targetId } = await raw("Target.createTarget", { url: "about:blank" }, null);
-  sessionId = (await raw("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
-  await raw("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: true });
-  await raw("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+  // A page: a target of its own in this browser (one profile: the same origin's storage and
+  // locks as the others'). The first page's close ends the browser.
+  async function openPage(close) {
+    const { targetId } = await raw("Target.createTarget", { url: "about:blank" });
+    const sessionId = (await raw("Target.attachToTarget", { targetId, flatten: true })).sessionId;
+    handlers.set(sessionId, new Map());
+    const send = (method, params) => raw(method, params, sessionId);
+    await send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: true });
+    await send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+    return {
+      send,
+      on(event, handler) {
+        const events = handlers.get(sessionId);
+        if (!events.has(event)) events.set(event, []);
+        events.get(event).push(handler);
+      },
+      async evaluate(expression) {
+        const r = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+        if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
+        return r.result.value;
+      },
+      async navigate(url) {
+        const loaded = new Promise((resolve) => this.on("Page.loadEventFired", resolve));
+        await send("Page.navigate", { url });
+        await Promise.race([loaded, sleep(10000)]);
+      },
+      async click(x, y) {
+        for (const type of ["mousePressed", "mouseReleased"])
+          await send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
+      },
+      async touch(x, y) {
+        await send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+        await send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      },
+      async screenshot(file) {
+        const { data } = await send("Page.captureScreenshot", { format: "png" });
+        fs.writeFileSync(file, Buffer.from(data, "base64"));
+      },
+      // Another page in the same browser.
+      openPage: () => openPage(async () => {
+        await raw("Target.closeTarget", { targetId }).catch(() => {});
+      }),
+      async close() {
+        handlers.delete(sessionId);
+        await close();
+      },
+    };
+  }
 
-  return {
-    send: (method, params) => raw(method, params),
-    on(event, handler) {
-      if (!handlers.has(event)) handlers.set(event, []);
-      handlers.get(event).push(handler);
-    },
-    async evaluate(expression) {
-      const r = await raw("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-      if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
-      return r.result.value;
-    },
-    async navigate(url) {
-      const loaded = new Promise((resolve) => this.on("Page.loadEventFired", resolve));
-      await raw("Page.navigate", { url });
-      await Promise.race([loaded, sleep(10000)]);
-    },
-    async click(x, y) {
-      for (const type of ["mousePressed", "mouseReleased"])
-        await raw("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
-    },
-    async touch(x, y) {
-      await raw("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
-      await raw("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-    },
-    async screenshot(file) {
-      const { data } = await raw("Page.captureScreenshot", { format: "png" });
-      fs.writeFileSync(file, Buffer.from(data, "base64"));
-    },
-    async close() {
-      socket.close();
-      const exited = new Promise((resolve) => child.once("exit", resolve));
+  return openPage(async () => {
+    socket.close();
+    const exited = new Promise((resolve) => child.once("exit", resolve));
+    try {
+      process.kill(-child.pid, "SIGKILL");
+    } catch (e) {
+      child.kill("SIGKILL");
+    }
+    await Promise.race([exited, sleep(5000)]);
+    // A helper process may still be writing its last file: removing the profile is tidying,
+    // never a failure.
+    for (let attempt = 0; attempt < 20; attempt++) {
       try {
-        process.kill(-child.pid, "SIGKILL");
+        fs.rmSync(profile, { recursive: true, force: true });
+        break;
       } catch (e) {
-        child.kill("SIGKILL");
+        await sleep(100);
       }
-      await Promise.race([exited, sleep(5000)]);
-      // A helper process may still be writing its last file: removing the profile is tidying,
-      // never a failure.
-      for (let attempt = 0; attempt < 20; attempt++) {
-        try {
-          fs.rmSync(profile, { recursive: true, force: true });
-          break;
-        } catch (e) {
-          await sleep(100);
-        }
-      }
-    },
-  };
+    }
+  });
 }
 
 module.exports = { launch, sleep, findChromium, loadWebSocket };

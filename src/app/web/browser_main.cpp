@@ -6,11 +6,13 @@
 // Play: minihub_start, then minihub_frame on every animation frame (the frames it runs, the
 // ad overlay's state and the display list to draw), minihub_pointer for the finger,
 // minihub_back for the phone's back button, minihub_close_ad for the ad's close button,
-// minihub_page_event for what an iframe's page did, and minihub_prefs for what is stored.
+// minihub_page_event for what an iframe's page did, minihub_prefs for what is stored and
+// minihub_set_pref to store a value.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -267,6 +269,25 @@ class BrowserApp {
     return out_;
   }
 
+  // Stores `value` (JSON: an integer, another number or a string) under `key`, as the app
+  // stores a value. False, with the reason on the console, for any other value.
+  bool SetPref(const std::string& key, const std::string& value) {
+    nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
+    KeyValueStore& store = runner_->store();
+    if (parsed.is_number_integer() && parsed >= std::numeric_limits<int32_t>::min() &&
+        parsed <= std::numeric_limits<int32_t>::max()) {
+      store.SetInt(key, parsed.get<int32_t>());
+    } else if (parsed.is_number()) {
+      store.SetFloat(key, parsed.get<float>());
+    } else if (parsed.is_string()) {
+      store.SetString(key, parsed.get<std::string>());
+    } else {
+      Log::Error("Not a value to store under \"" + key + "\": a number or a string is");
+      return false;
+    }
+    return true;
+  }
+
   void CloseAd() {
     if (auto* ads = runner_->engine().services().Get<SimulatedAdNetwork>())
       ads->EndShownAd(AdEnding::Closed);
@@ -425,6 +446,13 @@ EMSCRIPTEN_KEEPALIVE void minihub_back() {
 // The player's store as JSON (for tests and support).
 EMSCRIPTEN_KEEPALIVE const char* minihub_prefs() {
   return minihub::app ? minihub::app->Prefs().c_str() : "{}";
+}
+
+// Stores a value as the app does (JSON: a number or a string; for tests and support). Returns 0,
+// or 1 when the value is neither (the reason is on the console).
+EMSCRIPTEN_KEEPALIVE int minihub_set_pref(const char* key, const char* value) {
+  if (!minihub::app || !key || !value) return 1;
+  return minihub::app->SetPref(key, value) ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void minihub_close_ad() {

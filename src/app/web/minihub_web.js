@@ -5,7 +5,11 @@
 // index.html?script=NAME runs tests/sessions/NAME.session (served as sessions/NAME.session)
 // instead of playing, and leaves its transcript in window.minihubTranscript with
 // window.minihubDone set; window.minihubFirstFrame is the time (performance.now(), ms) of the
-// first frame drawn when playing, and window.minihubPrefs() what the player's store holds. ?scene=NAME plays another scene; ?seed=N fixes the seed.
+// first frame drawn when playing, window.minihubPrefs() what the player's store holds and
+// window.minihubSetPref(key, value) stores a value as the app does. ?scene=NAME plays another
+// scene; ?seed=N fixes the seed. window.minihubStoreLock is "held" when this tab has the store,
+// "elsewhere" when another tab has it (this one shows its values and never saves), "none" where
+// the browser cannot lock.
 "use strict";
 
 (function () {
@@ -388,11 +392,46 @@
   }
 
   // The player's store: /data on IndexedDB, read before the first frame, saved a moment after
-  // the app writes it and at once when the page is hidden.
+  // the app writes it and at once when the page is hidden. Every tab of the page loads its own
+  // copy and a save replaces what is there, so the store is one tab's at a time: the first tab
+  // holds a Web Lock named for it for the page's life, asked for before the program starts
+  // (which then asks storeLock below), and a tab that cannot have it never saves.
+  const STORE_FILE = "/data/store.db";  // browser_main.cpp's store file
+  window.minihubStoreLock = "none";
+  function askStoreLock() {
+    const none = (why) => {
+      console.warn(`[warning] Browser: the store cannot be locked (${why}): another tab of ` +
+                   "this page may overwrite what this one saves");
+    };
+    if (!navigator.locks) {
+      none("this browser has no Web Locks");
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => {
+      navigator.locks
+        .request("minihub store " + STORE_FILE, { mode: "exclusive", ifAvailable: true }, (lock) => {
+          window.minihubStoreLock = lock ? "held" : "elsewhere";
+          resolve();
+          return lock ? new Promise(() => {}) : null;  // held until the page goes
+        })
+        .catch((e) => {
+          none(e.message);
+          resolve();
+        });
+    });
+  }
+  // For the program's StoreLock: 1 this tab holds `file`'s lock, 0 another tab does, -1 no
+  // lock was taken for it (the program then decides as elsewhere).
+  function storeLock(file) {
+    if (file !== STORE_FILE) return -1;
+    return { held: 1, elsewhere: 0 }[window.minihubStoreLock] ?? -1;
+  }
+
   let saving = false, saveAgain = false, saveTimer = null;
   function save() {
     if (saveTimer) clearTimeout(saveTimer);
     saveTimer = null;
+    if (window.minihubStoreLock === "elsewhere") return;
     if (saving) {
       saveAgain = true;
       return;
@@ -420,6 +459,8 @@
     const closeAd = Module.cwrap("minihub_close_ad", null, []);
     const prefs = Module.cwrap("minihub_prefs", "string", []);
     window.minihubPrefs = () => JSON.parse(prefs());
+    const setPref = Module.cwrap("minihub_set_pref", "number", ["string", "string"]);
+    window.minihubSetPref = (key, value) => setPref(key, JSON.stringify(value)) === 0;
     const options = [];
     if (params.get("scene")) options.push("--scene", params.get("scene"));
     options.push("--seed", params.get("seed") || String(Math.floor(Math.random() * 2 ** 31)));
@@ -507,7 +548,7 @@
     minihubHost: {
       measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy,
       viewReload: (id) => frames.get(id)?.iframe.contentWindow?.location.reload(),
-      soundStart, soundStop,
+      soundStart, soundStop, storeLock,
     },
     onRuntimeInitialized() {
       Module._minihub_page_event_js = Module.cwrap("minihub_page_event", null,
@@ -526,8 +567,10 @@
       FS.mount(IDBFS, {}, "/data");
       FS.syncfs(true, (error) => {
         if (error) console.error("[error] Browser: the store could not be read: " + error);
-        play();
+        storeLockAsked.then(play);
       });
     },
   };
+  // (Sessions have data folders of their own, in memory.)
+  const storeLockAsked = params.get("script") ? Promise.resolve() : askStoreLock();
 })();

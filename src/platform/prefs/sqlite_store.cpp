@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -19,6 +18,7 @@
 #include "platform/engine/log.h"
 #include "platform/portable/bit_cast.h"
 #include "platform/portable/rename_no_replace.h"
+#include "platform/portable/store_lock.h"
 #include "platform/portable/threads.h"
 
 namespace minihub {
@@ -189,7 +189,6 @@ SqliteStore::SqliteStore(std::filesystem::path path)
 SqliteStore::~SqliteStore() {
   StopCheckpointer();
   Close();
-  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 void SqliteStore::Open() {
@@ -205,11 +204,11 @@ void SqliteStore::Open() {
     }
   }
 
-  if (!TakeLock()) {
+  if (!lock_.Take(pathText_)) {
     const std::string folder = path_.has_parent_path() ? path_.parent_path().string() : ".";
     OpenResult result = TryOpenReadOnly();
-    Log::Error("Store folder " + folder + " is in use by another program (it holds " + pathText_ +
-               ".lock)" + (result.ok() ? readOnly : inMemory));
+    Log::Error("Store folder " + folder + " is in use by " + lock_.Holder() +
+               (result.ok() ? readOnly : inMemory));
     return;
   }
 
@@ -237,19 +236,6 @@ void SqliteStore::Open() {
     return;
   }
   StartCheckpointer();
-}
-
-// False only when another program holds the lock. A lock file that cannot be made (a
-// read-only folder) leaves the decision to opening the store itself.
-bool SqliteStore::TakeLock() {
-  const std::string lockPath = pathText_ + ".lock";
-  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd_ < 0) return true;
-  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-  const int error = errno;
-  ::close(lockFd_);
-  lockFd_ = -1;
-  return error != EWOULDBLOCK;
 }
 
 // Reads every value of a file that cannot be written, and closes it again. Never changes or

@@ -11,8 +11,9 @@
 // this run only, with an error for each key that could not be saved. If the file cannot be
 // opened at all, values live in memory for this run and the fault is logged.
 //
-// One program at a time: the store holds an exclusive lock on "<file>.lock" while it is open,
-// and a second store on the same file (another copy of the app on the same data folder) opens
+// One program at a time: the store holds an exclusive lock on "<file>.lock" while it is open
+// (StoreLock; in the browser, the lock its page holds, one tab at a time), and a second store on
+// the same file (another copy of the app on the same data folder, another tab of the page) opens
 // read-only instead of overwriting the first one's values.
 //
 // Checkpoints (folding the log into the main file) sync files, and a write issued during a
@@ -33,6 +34,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/portable/store_lock.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/prefs/pref_map.h"
 
@@ -84,7 +86,6 @@ class SqliteStore final : public KeyValueStore {
   OpenResult TryOpen();
   OpenResult TryOpenReadOnly();
   OpenResult CheckOwnership(sqlite3* db, bool& fresh);
-  bool TakeLock();
   OpenResult Prepare();
   OpenResult LoadMirror();
   void Close();
@@ -119,7 +120,7 @@ class SqliteStore final : public KeyValueStore {
 
   bool readOnly_ = false;
   std::set<std::string, std::less<>> unsavedKeys_;  // reported once each
-  int lockFd_ = -1;
+  StoreLock lock_;  // released after the destructor closed the file
 
   // Checkpointer: its own connection, used on its thread only.
   Db checkpointDb_;
