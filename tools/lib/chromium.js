@@ -91,7 +91,7 @@ async function launch({ width = 360, height = 640 } = {}) {
 
   // A page: a target of its own in this browser (one profile: the same origin's storage and
   // locks as the others'). The first page's close ends the browser.
-  async function openPage(close) {
+  async function openPage(endsBrowser) {
     const { targetId } = await raw("Target.createTarget", { url: "about:blank" });
     const sessionId = (await raw("Target.attachToTarget", { targetId, flatten: true })).sessionId;
     handlers.set(sessionId, new Map());
@@ -128,17 +128,16 @@ async function launch({ width = 360, height = 640 } = {}) {
         fs.writeFileSync(file, Buffer.from(data, "base64"));
       },
       // Another page in the same browser.
-      openPage: () => openPage(async () => {
-        await raw("Target.closeTarget", { targetId }).catch(() => {});
-      }),
+      openPage: () => openPage(false),
       async close() {
         handlers.delete(sessionId);
-        await close();
+        if (endsBrowser) await closeBrowser();
+        else await raw("Target.closeTarget", { targetId }).catch(() => {});
       },
     };
   }
 
-  return openPage(async () => {
+  async function closeBrowser() {
     socket.close();
     const exited = new Promise((resolve) => child.once("exit", resolve));
     try {
@@ -157,7 +156,9 @@ async function launch({ width = 360, height = 640 } = {}) {
         await sleep(100);
       }
     }
-  });
+  }
+
+  return openPage(true);
 }
 
 module.exports = { launch, sleep, findChromium, loadWebSocket };
