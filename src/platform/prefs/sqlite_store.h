@@ -120,7 +120,8 @@ class SqliteStore final : public KeyValueStore {
 
   bool readOnly_ = false;
   std::set<std::string, std::less<>> unsavedKeys_;  // reported once each
-  StoreLock lock_;  // released after the destructor closed the file
+  // Released after the destructor closed the file.
+  StoreLock lock_;
 
   // Checkpointer: its own connection, used on its thread only.
   Db checkpointDb_;
