@@ -282,7 +282,7 @@ class BrowserApp {
     } else if (parsed.is_string()) {
       store.SetString(key, parsed.get<std::string>());
     } else {
-      Log::Error("Not a value to store under \"" + key + "\": a number or a string is");
+      Log::Error("Cannot store under \"" + key + "\": the value is neither a number nor a string");
       return false;
     }
     return true;
