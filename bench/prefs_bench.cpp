@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,11 +206,13 @@ BENCHMARK(BM_RewriteStore_SetInt)
 // open the store. Counters: per-write median, p99 and worst (microseconds), writes over 1 ms,
 // the log's size when the writer was killed (MB) and the reopen time (ms). Argument 0 is the
 // app's store; 1 is a plain SQLite loop beside it (WAL, synchronous=NORMAL, one prepared
-// upsert, automatic checkpoints), the reference for the median.
-// For the app's store, each write over 1 ms also says why it was slow, from the writing
-// thread's context switches during it (read outside the timed part): over_1ms_blocked, it
+// upsert, automatic checkpoints), the reference for the median; its reopen is a plain open
+// that reads every row, as the store's own open does.
+// Each write over 1 ms also says why it was slow, from the writing thread's context switches
+// during it (read outside the timed part, the same way on both sides): over_1ms_blocked, it
 // gave up the processor (waited on a lock or the disk); over_1ms_preempted, the scheduler took
 // the processor from it (a loaded machine); over_1ms_running, neither (the write's own work).
+// Run it with --benchmark_repetitions=10: the aim is no write over 1 ms in each run.
 constexpr int kBurstWrites = 100'000;
 
 struct BurstFigures {
@@ -227,9 +230,28 @@ Switches ThreadSwitches() {
   return {usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
-BurstFigures Summarize(std::vector<double>& samples) {
-  std::sort(samples.begin(), samples.end());
+// Runs write(i) kBurstWrites times, timing each call.
+template <typename Write>
+BurstFigures TimedBurst(Write&& write) {
+  std::vector<double> samples;
+  samples.reserve(kBurstWrites);
   BurstFigures figures;
+  for (int i = 0; i < kBurstWrites; ++i) {
+    const Switches before = ThreadSwitches();
+    const Clock::time_point start = Clock::now();
+    write(i);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    samples.push_back(us);
+    if (us <= 1000.0) continue;
+    const Switches after = ThreadSwitches();
+    if (after.voluntary > before.voluntary)
+      figures.blocked++;
+    else if (after.involuntary > before.involuntary)
+      figures.preempted++;
+    else
+      figures.running++;
+  }
+  std::sort(samples.begin(), samples.end());
   auto at = [&](double fraction) {
     return samples[static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1))];
   };
@@ -241,8 +263,11 @@ BurstFigures Summarize(std::vector<double>& samples) {
   return figures;
 }
 
-void PlainSqliteBurst(const fs::path& path, const std::vector<std::string>& keys,
-                      std::vector<double>& samples) {
+const char* const kPlainUpsert =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
+    " ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+BurstFigures PlainSqliteBurst(const fs::path& path, const std::vector<std::string>& keys) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
   sqlite3_exec(db,
@@ -250,19 +275,28 @@ void PlainSqliteBurst(const fs::path& path, const std::vector<std::string>& keys
                "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value ANY) WITHOUT ROWID",
                nullptr, nullptr, nullptr);
   sqlite3_stmt* upsert = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
-                     " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                     -1, &upsert, nullptr);
-  for (int i = 0; i < kBurstWrites; ++i) {
+  sqlite3_prepare_v2(db, kPlainUpsert, -1, &upsert, nullptr);
+  return TimedBurst([&](int i) {
     const std::string& key = keys[static_cast<std::size_t>(i) % keys.size()];
-    const Clock::time_point start = Clock::now();
     sqlite3_bind_text(upsert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert, 2, i);
     if (sqlite3_step(upsert) != SQLITE_DONE) std::abort();
     sqlite3_reset(upsert);
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
+  });
+}
+
+// Opens the plain loop's file after the kill and reads every row.
+void PlainSqliteReopen(const fs::path& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr) != SQLITE_OK)
+    std::abort();
+  int rows = 0;
+  while (sqlite3_step(select) == SQLITE_ROW) ++rows;
+  if (rows != kKeyCount) std::abort();
+  sqlite3_finalize(select);
+  sqlite3_close(db);
 }
 
 void BM_Store_BurstThenKill(benchmark::State& state) {
@@ -277,34 +311,16 @@ void BM_Store_BurstThenKill(benchmark::State& state) {
     if (child == 0) {
       close(fds[0]);
       const std::vector<std::string> keys = Keys();
-      std::vector<double> samples;
-      samples.reserve(kBurstWrites);
-      BurstFigures slow;
+      BurstFigures figures;
+      std::unique_ptr<SqliteStore> store;
       if (plain) {
-        PlainSqliteBurst(path, keys, samples);
+        figures = PlainSqliteBurst(path, keys);
       } else {
-        SqliteStore store(path);
-        for (int i = 0; i < kBurstWrites; ++i) {
-          const Switches before = ThreadSwitches();
-          const Clock::time_point start = Clock::now();
-          store.SetInt(keys[static_cast<std::size_t>(i) % keys.size()], i);
-          const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-          samples.push_back(us);
-          if (us <= 1000.0) continue;
-          const Switches after = ThreadSwitches();
-          if (after.voluntary > before.voluntary)
-            slow.blocked++;
-          else if (after.involuntary > before.involuntary)
-            slow.preempted++;
-          else
-            slow.running++;
-        }
+        store = std::make_unique<SqliteStore>(path);
+        figures = TimedBurst(
+            [&](int i) { store->SetInt(keys[static_cast<std::size_t>(i) % keys.size()], i); });
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      BurstFigures figures = Summarize(samples);
-      figures.blocked = slow.blocked;
-      figures.preempted = slow.preempted;
-      figures.running = slow.running;
       std::error_code missing;
       const auto log = fs::file_size(path.string() + "-wal", missing);
       figures.logMb = missing ? 0.0 : static_cast<double>(log) / (1024.0 * 1024.0);
@@ -320,19 +336,22 @@ void BM_Store_BurstThenKill(benchmark::State& state) {
     if (!got) std::abort();
 
     const Clock::time_point start = Clock::now();
-    { SqliteStore reopened(path); }
+    if (plain) {
+      PlainSqliteReopen(path);
+    } else {
+      SqliteStore reopened(path);
+      if (reopened.Keys().size() != kKeyCount) std::abort();
+    }
     const double reopenMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     state.counters["median_us"] = figures.median;
     state.counters["p99_us"] = figures.p99;
     state.counters["max_us"] = figures.max;
     state.counters["over_1ms"] = figures.over1ms;
+    state.counters["over_1ms_blocked"] = figures.blocked;
+    state.counters["over_1ms_preempted"] = figures.preempted;
+    state.counters["over_1ms_running"] = figures.running;
     state.counters["log_MB"] = figures.logMb;
     state.counters["reopen_ms"] = reopenMs;
-    if (!plain) {
-      state.counters["over_1ms_blocked"] = figures.blocked;
-      state.counters["over_1ms_preempted"] = figures.preempted;
-      state.counters["over_1ms_running"] = figures.running;
-    }
   }
 }
 BENCHMARK(BM_Store_BurstThenKill)
@@ -340,7 +359,6 @@ BENCHMARK(BM_Store_BurstThenKill)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
-    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

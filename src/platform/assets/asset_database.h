@@ -102,7 +102,10 @@ class AssetDatabase {
 template <class T, class Load>
 std::shared_ptr<const T> AssetDatabase::Cached(std::string_view path, Load&& load) {
   // Keyed by type too: one path may be read as two kinds of data record.
-  std::string key = std::string(typeid(T).name()) + ":" + std::string(path);
+  const char* type = typeid(T).name();
+  std::string key;
+  key.reserve(std::char_traits<char>::length(type) + 1 + path.size());
+  key.append(type).append(1, ':').append(path);
   if (auto it = cache_.find(key); it != cache_.end())
     return std::static_pointer_cast<const T>(it->second);
   std::shared_ptr<const T> loaded = load();

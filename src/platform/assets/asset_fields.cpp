@@ -20,7 +20,7 @@ void ReadAsset(const Json& j, Ref& out, FieldContext& c, Load load) {
   }
   if (!j.is_string()) c.Fail("expected a content path, found " + JsonTypeName(j));
   try {
-    out = (Assets(c).*load)(j.get<std::string>());
+    out = (Assets(c).*load)(j.get_ref<const std::string&>());
   } catch (const ContentError& e) {
     c.Fail(e.what());
   }

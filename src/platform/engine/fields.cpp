@@ -44,28 +44,42 @@ FieldPath FieldPath::Element(const FieldPath& parent, size_t index) {
   return path;
 }
 
-// Every member but the field is the parent's (keep in the order of the declaration).
+// Every member but the field and the value is lent by the parent (keep in the order of the
+// declaration).
 FieldContext FieldContext::Member(const std::string& name, const Json* at) const& {
-  return FieldContext{file,   objectPath, FieldPath::Member(field, name),
-                      note,   document,   at != nullptr ? at : value,
-                      errors, findObject, deferred};
+  return FieldContext{SharedText::Lend{file},
+                      SharedText::Lend{objectPath},
+                      FieldPath::Member(field, name),
+                      SharedText::Lend{note},
+                      document,
+                      at != nullptr ? at : value,
+                      errors,
+                      ObjectFinder::Lend{findObject},
+                      deferred};
 }
 
 FieldContext FieldContext::Element(size_t index, const Json* at) const& {
-  return FieldContext{file,   objectPath, FieldPath::Element(field, index),
-                      note,   document,   at != nullptr ? at : value,
-                      errors, findObject, deferred};
+  return FieldContext{SharedText::Lend{file},
+                      SharedText::Lend{objectPath},
+                      FieldPath::Element(field, index),
+                      SharedText::Lend{note},
+                      document,
+                      at != nullptr ? at : value,
+                      errors,
+                      ObjectFinder::Lend{findObject},
+                      deferred};
 }
 
+// From a temporary: a copy of the lent context, which holds everything itself.
 FieldContext FieldContext::Member(const std::string& name, const Json* at) const&& {
-  FieldContext inner = static_cast<const FieldContext&>(*this).Member(name, at);
-  inner.field = inner.field.str();
+  const FieldContext lent = static_cast<const FieldContext&>(*this).Member(name, at);
+  FieldContext inner(lent);
   return inner;
 }
 
 FieldContext FieldContext::Element(size_t index, const Json* at) const&& {
-  FieldContext inner = static_cast<const FieldContext&>(*this).Element(index, at);
-  inner.field = inner.field.str();
+  const FieldContext lent = static_cast<const FieldContext&>(*this).Element(index, at);
+  FieldContext inner(lent);
   return inner;
 }
 
@@ -165,13 +179,13 @@ void ResolveObjectReference(const Json& j, FieldContext& c,
   }
   if (!j.is_string()) c.Fail("expected the path of an object, found " + JsonTypeName(j));
   if (c.deferred == nullptr || !c.findObject) c.Fail("references can only be read in a scene");
-  std::string path = j.get<std::string>();
-  FieldContext context = c;
-  c.deferred->push_back([path, context, assign = std::move(assign)] {
-    SceneObject* object = context.findObject(path);
-    if (object == nullptr) context.Fail("no object \"" + ShortText(path) + "\" in the scene");
-    assign(object, context);
-  });
+  // The closure holds the one copy of the context (it runs after `c` and its parents are gone).
+  c.deferred->push_back(
+      [path = j.get<std::string>(), context = FieldContext(c), assign = std::move(assign)] {
+        SceneObject* object = context.findObject(path);
+        if (object == nullptr) context.Fail("no object \"" + ShortText(path) + "\" in the scene");
+        assign(object, context);
+      });
 }
 
 Json ObjectReferenceText(const SceneObject* object) {

@@ -53,24 +53,97 @@ class ContentError : public std::runtime_error {
 class JsonDocument;
 
 // A text that the contexts of one file or object share: a copy counts a reference instead of
-// copying the characters (a load copies a context for every field it reads).
+// copying the characters (a load copies a context for every field it reads). A context made by
+// Member or Element only lends its parent's text (no count at all): a lent text reads the one it
+// was lent from, which must outlive it, and a copy or a move of it shares that text's characters.
 class SharedText {
  public:
   SharedText() = default;
   SharedText(std::string text)
       : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
   SharedText(const char* text) : SharedText(std::string(text)) {}
+  SharedText(const SharedText& other) : text_(other.Owner().text_) {}
+  SharedText(SharedText&& other) noexcept
+      : text_(other.lent_ != nullptr ? other.lent_->text_ : std::move(other.text_)) {}
+  SharedText& operator=(const SharedText& other) {
+    if (this != &other) {
+      text_ = other.Owner().text_;
+      lent_ = nullptr;
+    }
+    return *this;
+  }
+  SharedText& operator=(SharedText&& other) noexcept {
+    if (this != &other) {
+      text_ = other.lent_ != nullptr ? other.lent_->text_ : std::move(other.text_);
+      lent_ = nullptr;
+    }
+    return *this;
+  }
 
-  const std::string& str() const { return text_ != nullptr ? *text_ : Empty(); }
+  // The text of `owner`, read through it while it lives (it must outlive the result).
+  struct Lend {
+    const SharedText& owner;
+  };
+  SharedText(Lend lend) : lent_(&lend.owner.Owner()) {}
+
+  const std::string& str() const {
+    const SharedText& owner = Owner();
+    return owner.text_ != nullptr ? *owner.text_ : Empty();
+  }
   operator const std::string&() const { return str(); }
-  bool empty() const { return text_ == nullptr; }
+  bool empty() const { return Owner().text_ == nullptr; }
 
  private:
   static const std::string& Empty() {
     static const std::string empty;
     return empty;
   }
+  // A lent text always points at one that holds its own (lending from a lent one follows it).
+  const SharedText& Owner() const { return lent_ != nullptr ? *lent_ : *this; }
   std::shared_ptr<const std::string> text_;
+  const SharedText* lent_ = nullptr;
+};
+
+// How a context finds an object by path for references: a function, or lent from the context
+// a Member or Element was made from, like SharedText (a copy holds the function itself).
+class ObjectFinder {
+ public:
+  using Function = std::function<SceneObject*(const std::string& path)>;
+  ObjectFinder() = default;
+  template <class F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, ObjectFinder> &&
+           std::is_constructible_v<Function, F>) ObjectFinder(F&& find)
+      : find_(std::forward<F>(find)) {}
+  ObjectFinder(const ObjectFinder& other) : find_(other.Owner().find_) {}
+  ObjectFinder(ObjectFinder&& other)
+      : find_(other.lent_ != nullptr ? other.lent_->find_ : std::move(other.find_)) {}
+  ObjectFinder& operator=(const ObjectFinder& other) {
+    if (this != &other) {
+      find_ = other.Owner().find_;
+      lent_ = nullptr;
+    }
+    return *this;
+  }
+  ObjectFinder& operator=(ObjectFinder&& other) {
+    if (this != &other) {
+      find_ = other.lent_ != nullptr ? other.lent_->find_ : std::move(other.find_);
+      lent_ = nullptr;
+    }
+    return *this;
+  }
+
+  struct Lend {
+    const ObjectFinder& owner;
+  };
+  ObjectFinder(Lend lend) : lent_(&lend.owner.Owner()) {}
+
+  SceneObject* operator()(const std::string& path) const { return Owner().find_(path); }
+  explicit operator bool() const { return static_cast<bool>(Owner().find_); }
+
+ private:
+  const ObjectFinder& Owner() const { return lent_ != nullptr ? *lent_ : *this; }
+  Function find_;
+  const ObjectFinder* lent_ = nullptr;
 };
 
 // The field part of a context's place ("lockItems[0].items[2].price"). A context made by Member
@@ -83,8 +156,15 @@ class FieldPath {
   FieldPath(std::string text) : text_(std::move(text)) {}
   FieldPath(const char* text) : text_(text) {}
   FieldPath(const FieldPath& other) : text_(other.str()) {}
+  // A joined path moves its text; one that still refers to its parent is joined, as on a copy.
+  FieldPath(FieldPath&& other)
+      : text_(other.step_ == Step::None ? std::move(other.text_) : other.str()) {}
   FieldPath& operator=(const FieldPath& other) {
     if (this != &other) *this = other.str();
+    return *this;
+  }
+  FieldPath& operator=(FieldPath&& other) {
+    if (this != &other) *this = other.step_ == Step::None ? std::move(other.text_) : other.str();
     return *this;
   }
   FieldPath& operator=(std::string text) {
@@ -113,6 +193,8 @@ class FieldPath {
 };
 
 // Where a value is being read from, for error texts and for resolving references later.
+// A context made by Member or Element reads its file, object path, note, field path and finder
+// through the context it was made from, so it must not outlive that one; a copy holds its own.
 struct FieldContext {
   SharedText file;        // "content/scenes/menu.json"
   SharedText objectPath;  // "Canvas/Coins" (empty outside scenes)
@@ -125,7 +207,7 @@ struct FieldContext {
   // one load reports every error of a file; the caller fails afterwards.
   std::vector<std::string>* errors = nullptr;
   // Finds an object by path for references; null outside scenes.
-  std::function<SceneObject*(const std::string& path)> findObject;
+  ObjectFinder findObject;
   // Work to run once every object exists (reference resolution); null outside scenes.
   std::vector<std::function<void()>>* deferred = nullptr;
 

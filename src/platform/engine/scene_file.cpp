@@ -4,6 +4,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/assets/json_document.h"
@@ -43,8 +45,7 @@ class SceneReader {
     const JsonDocument& doc = *read;
     Source& source = sources_.emplace_back();
     source.file = name;
-    Origin& origin = origins_.emplace_back();
-    origin.source = &source;
+    Origin& origin = NewOrigin(&source);
     FieldContext context = Context(doc, origin, &doc.root());
     const Json& root = doc.root();
     if (!root.is_object()) context.Fail("expected an object with \"objects\"");
@@ -58,12 +59,14 @@ class SceneReader {
           Build(doc, object, nullptr, SharedText(), origin, 1, nullptr);
       }
     }
+    // Each resolution is freed once it ran, while its memory is still at hand.
     for (auto& resolve : deferred_) {
       try {
         resolve();
       } catch (const ContentError& e) {
         errors_.push_back(e.what());
       }
+      resolve = nullptr;
     }
     Report(name);
   }
@@ -80,23 +83,58 @@ class SceneReader {
   struct Origin {
     const Source* source = nullptr;
     SceneObject* root = nullptr;  // the prefab's instance, for "./" references
+    ObjectFinder find;            // FindObject from this placement, lent to its contexts
   };
+
+  Origin& NewOrigin(const Source* source) {
+    Origin& origin = origins_.emplace_back();
+    origin.source = source;
+    origin.find = [this, &origin](const std::string& path) { return FindObject(origin, path); };
+    return origin;
+  }
+
+  // A copy of `text` that lives as long as the reader.
+  std::string_view KeepText(std::string_view text) {
+    char* copy = static_cast<char*>(arena_.allocate(text.size(), 1));
+    text.copy(copy, text.size());
+    return {copy, text.size()};
+  }
 
   const JsonDocument& Keep(JsonDocument doc) {
     documents_.push_back(std::make_shared<const JsonDocument>(std::move(doc)));
     return *documents_.back();
   }
 
-  FieldContext Context(const JsonDocument& doc, const Origin& origin, const Json* value) {
-    FieldContext c;
-    c.file = origin.source->file;
-    c.note = origin.source->note;
-    c.document = &doc;
-    c.value = value;
-    c.errors = &errors_;
-    c.deferred = &deferred_;
-    c.findObject = [this, &origin](const std::string& path) { return FindObject(origin, path); };
-    return c;
+  // A context for a value of `doc` read from `origin`'s file. Its file, note and finder are lent
+  // by the source and the origin, which live as long as the reader; so is `objectPath` when
+  // given (it must outlive the context). A copy of the context holds its own.
+  FieldContext Context(const JsonDocument& doc, const Origin& origin, const Json* value,
+                       const SharedText* objectPath = nullptr) {
+    return FieldContext{SharedText::Lend{origin.source->file},
+                        objectPath != nullptr ? SharedText(SharedText::Lend{*objectPath})
+                                              : SharedText(),
+                        FieldPath(),
+                        SharedText::Lend{origin.source->note},
+                        &doc,
+                        value,
+                        &errors_,
+                        ObjectFinder::Lend{origin.find},
+                        &deferred_};
+  }
+
+  // `c` with another field and value, reading everything else through `c` (which must outlive
+  // it), as a member's context does.
+  static FieldContext Within(const FieldContext& c, FieldPath field, const Json* value,
+                             const ObjectFinder* find = nullptr) {
+    return FieldContext{SharedText::Lend{c.file},
+                        SharedText::Lend{c.objectPath},
+                        std::move(field),
+                        SharedText::Lend{c.note},
+                        c.document,
+                        value,
+                        c.errors,
+                        ObjectFinder::Lend{find != nullptr ? *find : c.findObject},
+                        c.deferred};
   }
 
   SceneObject* FindObject(const Origin& origin, const std::string& path) {
@@ -105,7 +143,7 @@ class SceneReader {
       if (origin.root != nullptr) return origin.root->Find(std::string_view(path).substr(2));
       return FindObject(origin, path.substr(2));
     }
-    if (auto it = index_.find(path); it != index_.end()) return it->second;
+    if (auto it = index_.find(std::string_view(path)); it != index_.end()) return it->second;
     if (SceneObject* found = scene_.Find(path)) return found;
     return Engine::Current().scenes().persistent().Find(path);
   }
@@ -164,8 +202,7 @@ class SceneReader {
   SceneObject* Build(const JsonDocument& doc, const Json& j, SceneObject* parent,
                      const SharedText& parentPath, Origin& origin, int depth,
                      const std::string* rename) {
-    FieldContext outer = Context(doc, origin, &j);
-    outer.objectPath = parentPath;
+    FieldContext outer = Context(doc, origin, &j, &parentPath);
     SceneObject* made = nullptr;
     outer.Collect([&] {
       if (!j.is_object()) outer.Fail("expected an object, found " + JsonTypeName(j));
@@ -193,7 +230,7 @@ class SceneReader {
   SceneObject& Create(const std::string& name, SceneObject* parent, const std::string& path,
                       const FieldContext& c) {
     SceneObject& object = scene_.CreateObject(name, parent);
-    if (!index_.emplace(path, &object).second) {
+    if (!index_.emplace(KeepText(path), &object).second) {
       FieldContext where = c;
       where.objectPath = path;
       where.errors = nullptr;
@@ -268,10 +305,9 @@ class SceneReader {
     if (type == nullptr)
       c.Member("type", typeIt).Fail("unknown component type \"" + ShortText(typeName) + "\"");
     std::shared_ptr<Component> component = type->create();
-    FieldContext settings = objectContext;
-    settings.field = typeName;
+    FieldContext settings =
+        Within(objectContext, typeName, settingsIt != nullptr ? settingsIt : objectContext.value);
     if (const Json* it = settingsIt) {
-      settings.value = it;
       if (!it->is_object()) {
         settings.Collect([&] { settings.Fail("expected an object, found " + JsonTypeName(*it)); });
       } else {
@@ -295,8 +331,7 @@ class SceneReader {
   SceneObject* Instance(const JsonDocument& doc, const Json& j, const Members& m,
                         SceneObject* parent, const SharedText& parentPath, Origin& origin,
                         int depth, const std::string* rename) {
-    FieldContext context = Context(doc, origin, &j);
-    context.objectPath = parentPath;
+    FieldContext context = Context(doc, origin, &j, &parentPath);
     const Json& prefabName = *m.prefab;
     FieldContext nameContext = context.Member("prefab", &prefabName);
     if (!prefabName.is_string()) nameContext.Fail("expected the name of a prefab");
@@ -317,8 +352,7 @@ class SceneReader {
     }
     if (rename != nullptr) newName = *rename;
 
-    Origin& inner = origins_.emplace_back();
-    inner.source = SourceOf(*origin.source, prefab, prefabDoc);
+    Origin& inner = NewOrigin(SourceOf(*origin.source, prefab, prefabDoc));
     SceneObject* root = Build(prefabDoc, prefabDoc.root(), parent, parentPath, inner, depth,
                               newName.empty() ? nullptr : &newName);
     if (root == nullptr) return nullptr;
@@ -335,10 +369,7 @@ class SceneReader {
         c.Collect([&] { c.Fail("expected an object of \"path/Component.field\": value"); });
       } else {
         // "./" in an override's reference is the placed object, as inside the prefab.
-        FieldContext overrides = context;
-        overrides.findObject = [this, &inner](const std::string& path) {
-          return FindObject(inner, path);
-        };
+        const FieldContext overrides = Within(context, FieldPath(), context.value, &inner.find);
         for (auto o = it->begin(); o != it->end(); ++o)
           Override(*root, prefab, o.key(), o.value(), overrides);
       }
@@ -359,10 +390,9 @@ class SceneReader {
       SceneObject* target = objectPath.empty() ? &root : root.Find(objectPath);
       if (target == nullptr)
         c.Fail("prefab \"" + prefab + "\" has no object \"" + ShortText(objectPath) + "\"");
-      FieldContext at = instance;
-      at.value = &value;
+      FieldContext at = Within(instance, FieldPath(), &value);
       at.objectPath = target->Path();
-      at.note = "(override on prefab \"" + prefab + "\")";
+      at.note = OverrideNote(prefab);
       if (member == "active" || member == "position") {
         at.field = member;
         if (member == "active") {
@@ -391,6 +421,13 @@ class SceneReader {
       at.field = typeName;
       type->readField(*component, field, value, at);
     });
+  }
+
+  // "(override on prefab "Item")", made once for each prefab.
+  const SharedText& OverrideNote(const std::string& prefab) {
+    auto [it, made] = overrideNotes_.try_emplace(prefab);
+    if (made) it->second = "(override on prefab \"" + prefab + "\")";
+    return it->second;
   }
 
   // The source of a prefab placed from `outer`'s file, made the first time.
@@ -445,7 +482,11 @@ class SceneReader {
   std::deque<Source> sources_;
   std::map<std::pair<const Source*, const JsonDocument*>, const Source*> placedSources_;
   std::deque<Origin> origins_;
-  std::unordered_map<std::string, SceneObject*> index_;  // every object by its path, built once
+  std::map<std::string, SharedText, std::less<>> overrideNotes_;
+  // Every object by its path, built once. The paths and the table live in one arena, freed
+  // at once with the reader (a large scene has tens of thousands of objects).
+  std::pmr::monotonic_buffer_resource arena_;
+  std::pmr::unordered_map<std::string_view, SceneObject*> index_{&arena_};
   std::vector<std::function<void()>> deferred_;
   std::vector<std::string> errors_;
 };

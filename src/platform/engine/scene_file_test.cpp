@@ -348,6 +348,30 @@ TEST_F(SceneFileTest, PrefabErrorsNameTheSceneThePrefabAndTheField) {
           "Scene 'shop' couldn't be loaded: scenes/shop.json: 7 errors (listed above)"));
 }
 
+// References are resolved once every object exists, after the contexts they were read in are
+// gone: their errors still name the prefab's file, the object, the field and the placement.
+TEST_F(SceneFileTest, ReferencesFailingLaterStillNameTheirPlace) {
+  WritePrefab("Item", R"({"name": "Item", "children": [{"name": "Price"}],
+    "components": [{"type": "Gadget", "settings": {"target": "./Nowhere"}}]})");
+  Write("shop", R"({"objects": [{"name": "Shelf", "children": [
+    {"prefab": "Item", "name": "First", "overrides": {"Price/Gadget.other": "./Price"}},
+    {"prefab": "Item", "name": "Second", "overrides": {"Gadget.other": "./Missing"}}]}]})");
+  EXPECT_THAT(
+      LoadErrors("shop"),
+      ::testing::ElementsAre(
+          // Read at once: the override's target has no such component.
+          "scenes/shop.json:2:77: Shelf/First: overrides[\"Price/Gadget.other\"]: \"Shelf/First/"
+          "Price\" has no component Gadget",
+          // Resolved after every object exists.
+          "prefabs/Item.json:2:62: Shelf/First: Gadget.target: no object \"./Nowhere\" in the "
+          "scene (prefab \"Item\" in scenes/shop.json)",
+          "prefabs/Item.json:2:62: Shelf/Second: Gadget.target: no object \"./Nowhere\" in the "
+          "scene (prefab \"Item\" in scenes/shop.json)",
+          "scenes/shop.json:3:72: Shelf/Second: Gadget.other: no object \"./Missing\" in the "
+          "scene (override on prefab \"Item\")",
+          "Scene 'shop' couldn't be loaded: scenes/shop.json: 4 errors (listed above)"));
+}
+
 TEST_F(SceneFileTest, UnsafeSceneNamesAreNotFiles) {
   Write("ok", R"({"objects": []})");
   EXPECT_TRUE(engine().scenes().HasScene("ok"));

@@ -20,6 +20,12 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActive() {
+  // An object made while a scene is built has no callbacks to run yet; a new one, no subtree.
+  if (children_.empty() && manager_.building()) {
+    activeInHierarchy_ =
+        (parent_ == nullptr || parent_->activeInHierarchy_) && activeSelf_ && !destroyed_;
+    return;
+  }
   // Every flag of the subtree changes first; then the callbacks run, top down.
   struct Change {
     SceneObject* object;

@@ -37,28 +37,35 @@ std::string PrefMap::GetString(std::string_view key, std::string_view defaultVal
   return typed ? *typed : std::string(defaultValue);
 }
 
-PrefMap::Value& PrefMap::Slot(std::string_view key) {
+PrefMap::Value& PrefMap::Slot(std::string_view key, bool& existed) {
   auto it = values_.find(key);
-  if (it == values_.end()) it = values_.emplace(std::string(key), Value()).first;
+  existed = it != values_.end();
+  if (!existed) it = values_.emplace(std::string(key), Value()).first;
   return it->second;
 }
 
-void PrefMap::SetInt(std::string_view key, int32_t value) {
-  Slot(key) = value;
+bool PrefMap::SetInt(std::string_view key, int32_t value) {
+  bool existed = false;
+  Slot(key, existed) = value;
+  return existed;
 }
 
-void PrefMap::SetFloat(std::string_view key, float value) {
-  Slot(key) = value;
+bool PrefMap::SetFloat(std::string_view key, float value) {
+  bool existed = false;
+  Slot(key, existed) = value;
+  return existed;
 }
 
-void PrefMap::SetString(std::string_view key, std::string_view value) {
-  Value& slot = Slot(key);
+bool PrefMap::SetString(std::string_view key, std::string_view value) {
+  bool existed = false;
+  Value& slot = Slot(key, existed);
   // Reuse the buffer when the key already holds a text.
   if (std::string* text = std::get_if<std::string>(&slot)) {
     text->assign(value);
   } else {
     slot = std::string(value);
   }
+  return existed;
 }
 
 bool PrefMap::Erase(std::string_view key) {

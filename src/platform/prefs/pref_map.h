@@ -27,9 +27,10 @@ class PrefMap {
   std::string GetString(std::string_view key, std::string_view defaultValue) const;
   const Value* Find(std::string_view key) const;
 
-  void SetInt(std::string_view key, int32_t value);
-  void SetFloat(std::string_view key, float value);
-  void SetString(std::string_view key, std::string_view value);
+  // The setters return true when the key was there already.
+  bool SetInt(std::string_view key, int32_t value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
 
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
   // True when the key was there.
@@ -51,7 +52,7 @@ class PrefMap {
     }
   };
 
-  Value& Slot(std::string_view key);
+  Value& Slot(std::string_view key, bool& existed);
 
   std::unordered_map<std::string, Value, Hash, std::equal_to<>> values_;
 };

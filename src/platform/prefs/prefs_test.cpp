@@ -276,6 +276,31 @@ TEST_F(SqliteStoreTest, FlushFoldsTheLogIntoTheMainFile) {
   EXPECT_THAT(capture.Texts(LogLevel::Error), IsEmpty());
 }
 
+// A key the store holds in memory but whose row is gone from the file (a write that failed, a
+// row removed behind its back) is written again in full, whatever its type.
+TEST_F(SqliteStoreTest, AKeyWhoseRowLeftTheFileIsSavedAgain) {
+  {
+    SqliteStore store(StorePath());
+    store.SetInt("coins", 1);
+    store.SetFloat("volume", 0.5f);
+    store.SetString("SceneParameter", "game_1");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 2000);
+    Exec(other, "DELETE FROM prefs");
+    sqlite3_close(other);
+
+    store.SetInt("coins", 2);
+    store.SetFloat("volume", 0.25f);
+    store.SetString("SceneParameter", "game_2");
+  }
+  SqliteStore reopened(StorePath());
+  EXPECT_EQ(reopened.GetInt("coins"), 2);
+  EXPECT_EQ(reopened.GetFloat("volume"), 0.25f);
+  EXPECT_EQ(reopened.GetString("SceneParameter"), "game_2");
+  EXPECT_THAT(capture.Texts(LogLevel::Error), IsEmpty());
+}
+
 struct BadFile {
   const char* name;
   // Writes the bad file (and any journal) at the path.

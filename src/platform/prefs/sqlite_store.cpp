@@ -45,7 +45,7 @@ constexpr auto kCheckpointGap = std::chrono::milliseconds(250);
 constexpr int64_t kCapBytes = 128 << 20;
 // Pages of a new store. A commit appends one page of the table to the log, so small pages keep
 // the log (and the bytes written per write) small; older stores keep the size they have.
-constexpr const char* kNewStorePageSize = "PRAGMA page_size = 1024";
+constexpr const char* kNewStorePageSize = "PRAGMA page_size = 512";
 // What a log is cut back to when it restarts.
 constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 4194304";
 
@@ -61,6 +61,9 @@ const char* const kCreateSchema =
     "COMMIT;";
 static_assert(kApplicationId == 1296584774 && kFormatVersion == 1, "keep kCreateSchema in step");
 
+// A key the mirror holds already is nearly always in the file: the update finds its row at
+// once, where the upsert first tries to insert one. The upsert saves every other key.
+const char* const kUpdate = "UPDATE prefs SET type = ?2, value = ?3 WHERE key = ?1";
 const char* const kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -378,7 +381,8 @@ SqliteStore::OpenResult SqliteStore::TryOpen() {
 
 SqliteStore::OpenResult SqliteStore::Prepare() {
   for (auto [sql, statement] :
-       {std::pair{kUpsert, &upsert_}, std::pair{"DELETE FROM prefs WHERE key = ?1", &delete_},
+       {std::pair{kUpdate, &update_}, std::pair{kUpsert, &upsert_},
+        std::pair{"DELETE FROM prefs WHERE key = ?1", &delete_},
         std::pair{"DELETE FROM prefs", &deleteAll_}, std::pair{"BEGIN IMMEDIATE", &begin_},
         std::pair{"COMMIT", &commit_}}) {
     sqlite3_stmt* raw = nullptr;
@@ -439,6 +443,7 @@ SqliteStore::OpenResult SqliteStore::LoadMirror() {
 void SqliteStore::Close() {
   if (inTransaction_) sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
   inTransaction_ = false;
+  update_.reset();
   upsert_.reset();
   delete_.reset();
   deleteAll_.reset();
@@ -468,26 +473,42 @@ std::vector<KeyValueStore::Entry> SqliteStore::Keys() const {
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
-  mirror_.SetInt(key, value);
+  const bool known = mirror_.SetInt(key, value);
   if (!db_) return NotSaved(key);
-  sqlite3_bind_int(upsert_.get(), 2, kIntType);
-  sqlite3_bind_int(upsert_.get(), 3, value);
-  Write(upsert_.get(), key);
+  Save(key, known, [value](sqlite3_stmt* statement) {
+    sqlite3_bind_int(statement, 2, kIntType);
+    sqlite3_bind_int(statement, 3, value);
+  });
 }
 
 void SqliteStore::SetFloat(std::string_view key, float value) {
-  mirror_.SetFloat(key, value);
+  const bool known = mirror_.SetFloat(key, value);
   if (!db_) return NotSaved(key);
-  sqlite3_bind_int(upsert_.get(), 2, kFloatType);
-  sqlite3_bind_int64(upsert_.get(), 3, BitCast<uint32_t>(value));
-  Write(upsert_.get(), key);
+  Save(key, known, [value](sqlite3_stmt* statement) {
+    sqlite3_bind_int(statement, 2, kFloatType);
+    sqlite3_bind_int64(statement, 3, BitCast<uint32_t>(value));
+  });
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
-  mirror_.SetString(key, value);
+  const bool known = mirror_.SetString(key, value);
   if (!db_) return NotSaved(key);
-  sqlite3_bind_int(upsert_.get(), 2, kStringType);
-  BindText(upsert_.get(), 3, value);
+  Save(key, known, [value](sqlite3_stmt* statement) {
+    sqlite3_bind_int(statement, 2, kStringType);
+    BindText(statement, 3, value);
+  });
+}
+
+template <typename BindValue>
+void SqliteStore::Save(std::string_view key, bool known, const BindValue& bindValue) {
+  if (known) {
+    sqlite3_stmt* update = update_.get();
+    BindText(update, 1, key);
+    bindValue(update);
+    // No row changed: an earlier write of the key did not reach the file.
+    if (Step(update) == SQLITE_DONE && sqlite3_changes(db_.get()) > 0) return;
+  }
+  bindValue(upsert_.get());
   Write(upsert_.get(), key);
 }
 

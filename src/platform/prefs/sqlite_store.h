@@ -89,6 +89,8 @@ class SqliteStore final : public KeyValueStore {
   OpenResult LoadMirror();
   void Close();
   int Step(sqlite3_stmt* statement);
+  template <typename BindValue>
+  void Save(std::string_view key, bool known, const BindValue& bindValue);
   void Write(sqlite3_stmt* statement, std::string_view key);
   void NotSaved(std::string_view key);
 
@@ -104,6 +106,7 @@ class SqliteStore final : public KeyValueStore {
   PrefMap mirror_;
 
   Db db_;
+  Statement update_;
   Statement upsert_;
   Statement delete_;
   Statement deleteAll_;
