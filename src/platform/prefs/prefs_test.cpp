@@ -607,16 +607,23 @@ TEST_F(SqliteStoreTest, AStoreInAReadOnlyFolderShowsItsValues) {
 
 // Once writes pause, the log is folded into the main file and emptied, so it never grows
 // across a session and a start after a kill has nothing to replay.
+// Twice: the second burst must wake a checkpointer that went back to sleep after the first.
 TEST_F(SqliteStoreTest, APauseInWritesFoldsAndEmptiesTheLog) {
   SqliteStore store(StorePath());
-  for (int i = 0; i < 3000; ++i) store.SetInt("key" + std::to_string(i % 40), i);
   const fs::path log = StorePath().string() + "-wal";
-  for (int wait = 0; wait < 500 && fs::file_size(log) > 0; ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("burst " + std::to_string(round));
+    for (int i = 0; i < 3000; ++i) store.SetInt("key" + std::to_string(i % 40), round * i);
+    for (int wait = 0; wait < 500 && fs::file_size(log) > 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(fs::file_size(log), 0u);
+    const fs::path copy = dir.Path() / ("copy" + std::to_string(round) + ".db");
+    fs::copy_file(StorePath(), copy);
+    EXPECT_EQ(SqliteStore(copy).GetInt("key39"), round * 2999);
+    // Past the least time between two checkpoints, so the checkpointer sleeps again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
-  EXPECT_EQ(fs::file_size(log), 0u);
-  fs::copy_file(StorePath(), dir.Path() / "copy.db");
-  EXPECT_EQ(SqliteStore(dir.Path() / "copy.db").GetInt("key39"), 2999);
 }
 
 }  // namespace

@@ -588,17 +588,24 @@ SqliteStore::CheckpointResult SqliteStore::Checkpoint(sqlite3* db, int mode) {
   return result;
 }
 
-// Runs on the writer's thread after every commit: it only counts, and wakes the checkpointer
-// when it sleeps or the log passed its cap (a lock and a wake-up then, never on other writes).
+// Runs on the writer's thread after every commit, and never waits: it counts, wakes the
+// checkpointer through a futex word when it sleeps, and flags a log past its cap. (Taking a
+// mutex here could leave the frame thread waiting for a checkpointer that a busy machine has
+// descheduled while it held it.)
 int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int walFrames) {
   auto* store = static_cast<SqliteStore*>(self);
   store->commits_.fetch_add(1);
-  const bool capped = walFrames >= store->capFrames_ && !store->capReached_.exchange(true);
-  if (capped || (store->idle_.load() && store->idle_.exchange(false))) {
-    std::lock_guard lock(store->wakeMutex_);
+  if (store->idle_.load() && store->idle_.exchange(false)) store->Wake();
+  if (walFrames >= store->capFrames_ && !store->capReached_.exchange(true)) {
+    // Unlocked: a lost notification only delays the fold to the end of the current wait.
     store->wake_.notify_one();
   }
   return SQLITE_OK;
+}
+
+void SqliteStore::Wake() {
+  wakes_.fetch_add(1);
+  wakes_.notify_one();
 }
 
 void SqliteStore::StartCheckpointer() {
@@ -637,19 +644,29 @@ void SqliteStore::StopCheckpointer() {
       stop_ = true;
     }
     wake_.notify_one();
+    Wake();
     checkpointThread_.join();
   }
   checkpointDb_.reset();
 }
 
+// Returns once something was committed after `checkpointed`, or the store closes.
+void SqliteStore::SleepUntilWritten(uint64_t checkpointed) {
+  for (;;) {
+    const uint32_t seen = wakes_.load();
+    idle_ = true;
+    // A commit counted before idle_ was set has not woken us: look before sleeping.
+    if (stop_ || commits_.load() != checkpointed) break;
+    wakes_.wait(seen);
+  }
+  idle_ = false;
+}
+
 void SqliteStore::CheckpointLoop() {
   uint64_t checkpointed = commits_.load();
-  std::unique_lock lock(wakeMutex_);
   while (!stop_) {
-    // Sleep until something was written.
-    idle_ = true;
-    wake_.wait(lock, [&] { return stop_ || commits_.load() != checkpointed; });
-    idle_ = false;
+    SleepUntilWritten(checkpointed);
+    std::unique_lock lock(wakeMutex_);
     // Then wait for a pause in the writes, or for the log to reach its cap.
     bool capped = false;
     while (!stop_) {
@@ -677,7 +694,7 @@ void SqliteStore::CheckpointLoop() {
     }
     checkpointed = commits;
     lock.lock();
-    wake_.wait_for(lock, kCheckpointGap, [this] { return stop_; });
+    wake_.wait_for(lock, kCheckpointGap, [this] { return stop_.load(); });
   }
 }
 

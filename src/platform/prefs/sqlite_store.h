@@ -100,6 +100,8 @@ class SqliteStore final : public KeyValueStore {
   struct CheckpointResult;
   CheckpointResult Checkpoint(sqlite3* db, int mode);
   static int OnCommit(void* self, sqlite3* db, const char* name, int walFrames);
+  void Wake();
+  void SleepUntilWritten(uint64_t checkpointed);
 
   std::filesystem::path path_;
   std::string pathText_;
@@ -123,9 +125,10 @@ class SqliteStore final : public KeyValueStore {
   Db checkpointDb_;
   std::thread checkpointThread_;
   std::mutex checkpointMutex_;  // one checkpoint at a time (thread or Flush)
-  std::mutex wakeMutex_;
+  std::mutex wakeMutex_;        // the checkpointer's timed waits; the writer never takes it
   std::condition_variable wake_;
-  bool stop_ = false;                    // guarded by wakeMutex_
+  std::atomic<bool> stop_{false};        // set under wakeMutex_
+  std::atomic<uint32_t> wakes_{0};       // bumped to wake the sleeping checkpointer
   std::atomic<uint64_t> commits_{0};     // commits since open
   std::atomic<bool> idle_{false};        // the checkpointer sleeps until the next commit
   std::atomic<bool> capReached_{false};  // the log passed its size cap
