@@ -37,14 +37,23 @@ if(NOT EXISTS ${amalgamation})
   endforeach()
   file(WRITE ${root}/apt/sources/extra.list "${lines}")
 
-  set(apt apt-get -q -o Dir::Etc::SourceList=/dev/null
+  # A mirror that drops a connection is asked again: each download is retried, and a failed
+  # round is tried again after a pause.
+  set(apt apt-get -q -o Acquire::Retries=5 -o Dir::Etc::SourceList=/dev/null
       -o Dir::Etc::SourceParts=${root}/apt/sources -o Dir::State::Lists=${root}/apt/lists
       -o Dir::Cache=${root}/apt/cache -o APT::Sandbox::User=root)
-  execute_process(COMMAND ${apt} update RESULT_VARIABLE failed OUTPUT_QUIET)
-  if(NOT failed)
-    execute_process(COMMAND ${apt} source --download-only ${MINIHUB_SQLITE_PACKAGE}
-                    WORKING_DIRECTORY ${root} RESULT_VARIABLE failed OUTPUT_QUIET)
-  endif()
+  foreach(round 1 2 3)
+    execute_process(COMMAND ${apt} update RESULT_VARIABLE failed OUTPUT_QUIET)
+    if(NOT failed)
+      execute_process(COMMAND ${apt} source --download-only ${MINIHUB_SQLITE_PACKAGE}
+                      WORKING_DIRECTORY ${root} RESULT_VARIABLE failed OUTPUT_QUIET)
+    endif()
+    if(NOT failed OR round EQUAL 3)
+      break()
+    endif()
+    message(STATUS "SQLite: apt-get failed (round ${round} of 3), trying again in 30 s")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 30)
+  endforeach()
   set(tarball ${root}/${MINIHUB_SQLITE_PACKAGE}_${MINIHUB_SQLITE_VERSION}.orig.tar.xz)
   if(failed OR NOT EXISTS ${tarball})
     message(FATAL_ERROR "Could not fetch the source of ${MINIHUB_SQLITE_PACKAGE} "

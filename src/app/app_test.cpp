@@ -22,9 +22,12 @@
 namespace minihub {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // ---- options ----
 
@@ -651,6 +654,14 @@ TEST_F(WatchTest, TheRunningSceneReloadsWhenItsFilesChangeAndABrokenFileKeepsIt)
   EXPECT_EQ(broken[4], "> state Root");
   EXPECT_EQ(broken.back(), "    text = \"second\"");
   Step(runner, "log off");
+
+  // With the log hidden, the watch prints the errors itself.
+  ReplaceScene("watched", R"({"objects": [{"name": 5}]})");
+  std::vector<std::string> hidden = Step(runner, "frames 1");
+  EXPECT_THAT(hidden, Contains(AllOf(StartsWith("[error] "),
+                                     HasSubstr("watched.json:1:14: name: expected a text"))));
+  EXPECT_THAT(hidden, Contains("[watch] watched not reloaded (scenes/watched.json changed): it has "
+                               "errors, listed above; the running scene stays"));
 
   // Fixed, and a prefab it places changes.
   WriteScene("watched", Watched("third"));

@@ -73,8 +73,9 @@ bool Runner::Start() {
   for (const auto& duplicate : SessionCommands::Instance().Duplicates())
     Print("[error] the session command \"" + duplicate + "\" is registered twice");
   if (config_.watch)
-    watch_ = std::make_unique<SceneWatch>(config_.contentDir,
-                                          [this](std::string_view line) { Print(line); });
+    watch_ = std::make_unique<SceneWatch>(
+        config_.contentDir, [this](std::string_view line) { Print(line); },
+        FileWatcher::Create(), [this] { return logShown_.load(); });
   OpenStore();
   StartProcess();
   return LoadStartScene();

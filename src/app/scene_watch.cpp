@@ -1,18 +1,21 @@
 #include "app/scene_watch.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/assets/asset_database.h"
 #include "platform/assets/json_document.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 
 namespace minihub {
 
 SceneWatch::SceneWatch(std::filesystem::path contentDir, Output output,
-                       std::unique_ptr<FileWatcher> watcher)
+                       std::unique_ptr<FileWatcher> watcher, LogShown logShown)
     : contentDir_(std::move(contentDir)),
       output_(std::move(output)),
-      watcher_(std::move(watcher)) {}
+      watcher_(std::move(watcher)),
+      logShown_(std::move(logShown)) {}
 
 void SceneWatch::Reset() {
   watcher_->UnwatchAll();
@@ -63,13 +66,18 @@ void SceneWatch::Poll(Engine& engine) {
   }
   // Between frames a load replaces the scene at once; a scene that does not build leaves the
   // running one in place.
+  std::optional<LogCapture> errors;
+  if (!logShown_()) errors.emplace();  // the loader's errors, which the hidden log would lose
   engine.scenes().LoadScene(sceneName_);
   std::string name = sceneName_;
-  if (&engine.scenes().current() != &running)
+  if (&engine.scenes().current() != &running) {
     output_("[watch] reloaded " + name + " (" + files + " changed)");
-  else
+  } else {
+    if (errors)
+      for (const std::string& error : errors->Texts(LogLevel::Error)) output_("[error] " + error);
     output_("[watch] " + name + " not reloaded (" + files +
             " changed): it has errors, listed above; the running scene stays");
+  }
   // What the scene places may have changed too, whether or not it loaded.
   Follow(engine);
 }

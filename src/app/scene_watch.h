@@ -8,9 +8,9 @@
 // data files the app has asked for. When any of them changes, the data read from it is
 // forgotten and the scene is loaded again at once: "[watch] reloaded NAME (FILE changed)". A
 // file that does not load (bad JSON, an unknown field, a missing prefab) keeps the running
-// scene; the loader's errors are in the log, every one of them, and the transcript says
-// "[watch] NAME not reloaded: FILE has errors; the running scene stays". Fixing the file
-// reloads it.
+// scene; the loader's errors are in the log, every one of them (printed by the watch itself
+// while the log is hidden), and the transcript says "[watch] NAME not reloaded (FILE changed):
+// it has errors, listed above; the running scene stays". Fixing the file reloads it.
 #pragma once
 
 #include <filesystem>
@@ -29,9 +29,12 @@ class Engine;
 class SceneWatch {
  public:
   using Output = std::function<void(std::string_view line)>;
+  // Whether the app's log lines reach the output (a session's `log off` hides them).
+  using LogShown = std::function<bool()>;
 
   SceneWatch(std::filesystem::path contentDir, Output output,
-             std::unique_ptr<FileWatcher> watcher = FileWatcher::Create());
+             std::unique_ptr<FileWatcher> watcher = FileWatcher::Create(),
+             LogShown logShown = [] { return true; });
 
   // Follows the running scene (another scene, a reload) and reloads it on a change.
   void Poll(Engine& engine);
@@ -50,6 +53,7 @@ class SceneWatch {
   std::filesystem::path contentDir_;
   Output output_;
   std::unique_ptr<FileWatcher> watcher_;
+  LogShown logShown_;
   const void* scene_ = nullptr;  // the scene being followed, by identity
   std::string sceneName_;
   bool fromFile_ = false;  // a built-in scene has no files to watch

@@ -4,7 +4,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/log.h"
+#include "platform/portable/memory_resource.h"
 #include "platform/web/asset_url.h"
 
 namespace minihub {
@@ -485,8 +485,8 @@ class SceneReader {
   std::map<std::string, SharedText, std::less<>> overrideNotes_;
   // Every object by its path, built once. The paths and the table live in one arena, freed
   // at once with the reader (a large scene has tens of thousands of objects).
-  std::pmr::monotonic_buffer_resource arena_;
-  std::pmr::unordered_map<std::string_view, SceneObject*> index_{&arena_};
+  MonotonicArena arena_;
+  ArenaUnorderedMap<std::string_view, SceneObject*> index_{&arena_};
   std::vector<std::function<void()>> deferred_;
   std::vector<std::string> errors_;
 };

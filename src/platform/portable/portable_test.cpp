@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/portable/audio_file_info.h"
+#include "platform/portable/memory_resource.h"
 #include "platform/portable/number_chars.h"
 #include "platform/testing/temp_dir.h"
 
@@ -166,6 +170,33 @@ TEST(AudioFileInfo, OggLengthComesFromTheLastPageWhereAPacketEnds) {
     } else {
       EXPECT_FALSE(error.empty());
     }
+  }
+}
+
+// Texts kept in the arena stay whole and apart, however many blocks they take, and whatever
+// alignment each asks; the table over them finds every one.
+TEST(MonotonicArena, KeepsEveryAllocationAlignedApartAndWhole) {
+  MonotonicArena arena;
+  ArenaUnorderedMap<std::string_view, int> index{&arena};
+  std::vector<std::string_view> kept;
+  for (int i = 0; i < 3000; ++i) {
+    // Now and then one larger than any block so far.
+    std::string text =
+        i % 500 == 7 ? std::string(5000, 'x') + std::to_string(i) : "object/" + std::to_string(i);
+    char* copy = static_cast<char*>(arena.allocate(text.size(), 1));
+    text.copy(copy, text.size());
+    kept.emplace_back(copy, text.size());
+    index.emplace(kept.back(), i);
+    void* aligned = arena.allocate(24, 16);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 16, 0u) << i;
+    std::memset(aligned, 0xff, 24);  // would overwrite a neighbour's text if they overlapped
+  }
+  ASSERT_EQ(index.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    std::string expected =
+        i % 500 == 7 ? std::string(5000, 'x') + std::to_string(i) : "object/" + std::to_string(i);
+    EXPECT_EQ(kept[i], expected);
+    EXPECT_EQ(index.at(expected), static_cast<int>(i));
   }
 }
 
