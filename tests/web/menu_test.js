@@ -75,7 +75,11 @@ async function main() {
     ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
   const logs = [];
   page.on("Runtime.consoleAPICalled", (p) => {
-    if (p.type === "log") logs.push(p.args.map((a) => a.value || a.description).join(" "));
+    if (p.type === "log") {
+      const line = p.args.map((a) => a.value || a.description).join(" ");
+      logs.push(line);
+      if (line.startsWith("[error] ")) errors.push(line);  // the program's own error lines
+    }
     if (p.type === "error") errors.push(p.args.map((a) => a.value || a.description).join(" "));
   });
   await page.send("Runtime.enable");
