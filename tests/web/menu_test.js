@@ -7,7 +7,7 @@
 // Usage: node menu_test.js BUILD_WEB_APP_DIR CONTENT_DIR [SCREENSHOT.png]
 "use strict";
 
-const { launch, sleep } = require("../../tools/lib/chromium.js");
+const { launch, sleep, until } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content, screenshot] = process.argv.slice(2);
@@ -33,15 +33,6 @@ const SHOWN_FRAME = `(() => {
 })()`;
 
 const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
-
-async function until(page, expression, what, seconds = 20) {
-  for (let i = 0; i < seconds * 10; i++) {
-    const value = await page.evaluate(expression);
-    if (value) return value;
-    await sleep(100);
-  }
-  throw new Error("timed out: " + what);
-}
 
 // Closes the shown ad with its close button.
 async function closeAd(page) {

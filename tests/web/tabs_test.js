@@ -6,7 +6,7 @@
 // Usage: node tabs_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
-const { launch, sleep } = require("../../tools/lib/chromium.js");
+const { launch, sleep, until } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content] = process.argv.slice(2);
@@ -31,15 +31,6 @@ const STORED_FILES = `new Promise((resolve, reject) => {
     };
   };
 })`;
-
-async function until(page, expression, what, seconds = 20) {
-  for (let i = 0; i < seconds * 10; i++) {
-    const value = await page.evaluate(expression);
-    if (value) return value;
-    await sleep(100);
-  }
-  throw new Error("timed out: " + what);
-}
 
 async function main() {
   const first = await launch();

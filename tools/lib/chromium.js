@@ -161,4 +161,15 @@ async function launch({ width = 360, height = 640 } = {}) {
   return openPage(true);
 }
 
-module.exports = { launch, sleep, findChromium, loadWebSocket };
+// Evaluates `expression` in `page` every 100 ms until it is truthy, and returns its value; after
+// `seconds` it throws "timed out: WHAT".
+async function until(page, expression, what, seconds = 20) {
+  for (let i = 0; i < seconds * 10; i++) {
+    const value = await page.evaluate(expression);
+    if (value) return value;
+    await sleep(100);
+  }
+  throw new Error("timed out: " + what);
+}
+
+module.exports = { launch, sleep, until, findChromium, loadWebSocket };

@@ -44,30 +44,32 @@ FieldPath FieldPath::Element(const FieldPath& parent, size_t index) {
   return path;
 }
 
-// Every member but the field and the value is lent by the parent (keep in the order of the
-// declaration).
+namespace {
+
+// A context one level below `parent`: every member but the field and the value is lent by the
+// parent (keep in the order of the declaration). The field is made in place, since moving a
+// path that refers to its parent joins it into a text.
+template <class MakeField>
+FieldContext Lent(const FieldContext& parent, MakeField makeField, const Json* at) {
+  return FieldContext{SharedText::Lend{parent.file},
+                      SharedText::Lend{parent.objectPath},
+                      makeField(),
+                      SharedText::Lend{parent.note},
+                      parent.document,
+                      at != nullptr ? at : parent.value,
+                      parent.errors,
+                      ObjectFinder::Lend{parent.findObject},
+                      parent.deferred};
+}
+
+}  // namespace
+
 FieldContext FieldContext::Member(const std::string& name, const Json* at) const& {
-  return FieldContext{SharedText::Lend{file},
-                      SharedText::Lend{objectPath},
-                      FieldPath::Member(field, name),
-                      SharedText::Lend{note},
-                      document,
-                      at != nullptr ? at : value,
-                      errors,
-                      ObjectFinder::Lend{findObject},
-                      deferred};
+  return Lent(*this, [&] { return FieldPath::Member(field, name); }, at);
 }
 
 FieldContext FieldContext::Element(size_t index, const Json* at) const& {
-  return FieldContext{SharedText::Lend{file},
-                      SharedText::Lend{objectPath},
-                      FieldPath::Element(field, index),
-                      SharedText::Lend{note},
-                      document,
-                      at != nullptr ? at : value,
-                      errors,
-                      ObjectFinder::Lend{findObject},
-                      deferred};
+  return Lent(*this, [&] { return FieldPath::Element(field, index); }, at);
 }
 
 // From a temporary: a copy of the lent context, which holds everything itself.
