@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::string printed = minihub::FormatHttpDate(parsed);
-  if (printed.size() != text.size() || strcasecmp(printed.c_str(), text.c_str()) != 0)
-    std::abort();
+  if (printed.size() != text.size() || strcasecmp(printed.c_str(), text.c_str()) != 0) std::abort();
   return 0;
 }

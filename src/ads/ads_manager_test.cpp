@@ -315,7 +315,8 @@ TEST_F(AdsManagerTest, AFacadeInASceneBeingEditedIsNotPublished) {
   configure = [](EngineOptions& o) { o.app.isEditor = true; };
   Restart();
   BuildScene([](Scene& s) {
-    s.CreateObject("Ads").AddComponent<AdsManager>([](AdsManager& m) { m.dntDestroyOnLoad = true; });
+    s.CreateObject("Ads").AddComponent<AdsManager>(
+        [](AdsManager& m) { m.dntDestroyOnLoad = true; });
   });
   EXPECT_FALSE(AdsManager::Instance);
   EXPECT_FALSE(engine().scenes().FindObject("Ads")->survivesSceneLoads());

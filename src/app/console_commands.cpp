@@ -92,8 +92,7 @@ MINIHUB_SESSION_COMMAND(call, "call PATH Component.Operation [ARGS...]",
   const ClickableMethods::Entry* entry = methods.Find(component, method);
   if (entry == nullptr) {
     std::string known;
-    for (const auto* e : methods.For(component))
-      known += (known.empty() ? "" : ", ") + e->method;
+    for (const auto* e : methods.For(component)) known += (known.empty() ? "" : ", ") + e->method;
     throw SessionError(type + " has no callable operation \"" + method + "\" (" +
                        (known.empty() ? "it declares none" : "callable: " + known) + ")");
   }

@@ -74,8 +74,8 @@ bool Runner::Start() {
     Print("[error] the session command \"" + duplicate + "\" is registered twice");
   if (config_.watch)
     watch_ = std::make_unique<SceneWatch>(
-        config_.contentDir, [this](std::string_view line) { Print(line); },
-        FileWatcher::Create(), [this] { return logShown_.load(); });
+        config_.contentDir, [this](std::string_view line) { Print(line); }, FileWatcher::Create(),
+        [this] { return logShown_.load(); });
   OpenStore();
   StartProcess();
   return LoadStartScene();

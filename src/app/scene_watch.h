@@ -32,9 +32,10 @@ class SceneWatch {
   // Whether the app's log lines reach the output (a session's `log off` hides them).
   using LogShown = std::function<bool()>;
 
-  SceneWatch(std::filesystem::path contentDir, Output output,
-             std::unique_ptr<FileWatcher> watcher = FileWatcher::Create(),
-             LogShown logShown = [] { return true; });
+  SceneWatch(
+      std::filesystem::path contentDir, Output output,
+      std::unique_ptr<FileWatcher> watcher = FileWatcher::Create(),
+      LogShown logShown = [] { return true; });
 
   // Follows the running scene (another scene, a reload) and reloads it on a change.
   void Poll(Engine& engine);

@@ -224,7 +224,8 @@ std::string DisplayListBuilder::Build(Engine& engine, const ScreenFrame& frame, 
   if (ads && ads->bannerCreated() && ads->bannerVisible()) {
     for (const BannerPart& part : BannerParts(ads->bannerColor())) {
       if (part.fill.a > 0)
-        items.push_back(Fill(ToPixels(frame, part.rect), part.fill, part.cornerRadius * frame.scale));
+        items.push_back(
+            Fill(ToPixels(frame, part.rect), part.fill, part.cornerRadius * frame.scale));
       if (part.text.empty()) continue;
       Label label;
       part.StyleLabel(label);

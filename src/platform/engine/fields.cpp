@@ -65,11 +65,13 @@ FieldContext Lent(const FieldContext& parent, MakeField makeField, const Json* a
 }  // namespace
 
 FieldContext FieldContext::Member(const std::string& name, const Json* at) const& {
-  return Lent(*this, [&] { return FieldPath::Member(field, name); }, at);
+  return Lent(
+      *this, [&] { return FieldPath::Member(field, name); }, at);
 }
 
 FieldContext FieldContext::Element(size_t index, const Json* at) const& {
-  return Lent(*this, [&] { return FieldPath::Element(field, index); }, at);
+  return Lent(
+      *this, [&] { return FieldPath::Element(field, index); }, at);
 }
 
 // From a temporary: a copy of the lent context, which holds everything itself.

@@ -110,16 +110,16 @@ class SceneReader {
   // given (it must outlive the context). A copy of the context holds its own.
   FieldContext Context(const JsonDocument& doc, const Origin& origin, const Json* value,
                        const SharedText* objectPath = nullptr) {
-    return FieldContext{SharedText::Lend{origin.source->file},
-                        objectPath != nullptr ? SharedText(SharedText::Lend{*objectPath})
-                                              : SharedText(),
-                        FieldPath(),
-                        SharedText::Lend{origin.source->note},
-                        &doc,
-                        value,
-                        &errors_,
-                        ObjectFinder::Lend{origin.find},
-                        &deferred_};
+    return FieldContext{
+        SharedText::Lend{origin.source->file},
+        objectPath != nullptr ? SharedText(SharedText::Lend{*objectPath}) : SharedText(),
+        FieldPath(),
+        SharedText::Lend{origin.source->note},
+        &doc,
+        value,
+        &errors_,
+        ObjectFinder::Lend{origin.find},
+        &deferred_};
   }
 
   // `c` with another field and value, reading everything else through `c` (which must outlive

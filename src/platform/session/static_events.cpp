@@ -12,7 +12,8 @@ StaticEvents& StaticEvents::Instance() {
 StaticEvents::Entry* StaticEvents::Find(const std::string& name, std::string* problem) {
   std::vector<Entry*> found;
   for (const auto& entry : entries_)
-    if (entry->name == name || entry->owner + "." + entry->name == name) found.push_back(entry.get());
+    if (entry->name == name || entry->owner + "." + entry->name == name)
+      found.push_back(entry.get());
   if (found.size() == 1) return found[0];
   if (problem != nullptr) {
     if (found.empty()) {

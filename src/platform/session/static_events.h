@@ -67,7 +67,7 @@ class StaticEvents {
   std::vector<std::unique_ptr<Entry>> entries_;
 };
 
-#define MINIHUB_STATIC_EVENT(Owner, Name)                                 \
+#define MINIHUB_STATIC_EVENT(Owner, Name)                                  \
   [[maybe_unused]] static const bool minihubStaticEvent_##Owner##_##Name = \
       ::minihub::StaticEvents::Instance().Register(#Owner, #Name, Owner::Name)
 
