@@ -10,6 +10,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
+#include "platform/prefs/store_transaction.h"
 #include "platform/session/static_events.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clickable.h"
@@ -198,14 +199,20 @@ std::string IAPButtonUI::EditedPriceString(const std::string& localizedString) {
 }
 
 void IAPButtonUI::PurchaseComplete(const Product& product) {
-  if (startInit) {
-    if (IsNoAdsProduct(_productID) && product.hasReceipt()) InAppRewardController::RemoveAds();
-  } else {
-    PayRewards(product);
-  }
   KeyValueStore& prefs = Prefs();
-  if (product.hasReceipt() && product.definition.type == ProductType::NonConsumable)
-    prefs.SetInt(nonConsumableItemPrefKey + _productID, 1);
+  {
+    // The payment, the ownership and the transaction's paid mark become durable together, and
+    // before the store hears the purchase confirmed (after this handler): a kill in between
+    // leaves either none of them, and the store delivers the purchase again, or all of them.
+    StoreTransaction transaction(prefs);
+    if (startInit) {
+      if (IsNoAdsProduct(_productID) && product.hasReceipt()) InAppRewardController::RemoveAds();
+    } else {
+      PayRewards(product);
+    }
+    if (product.hasReceipt() && product.definition.type == ProductType::NonConsumable)
+      prefs.SetInt(nonConsumableItemPrefKey + _productID, 1);
+  }
   if (OnIAPPurchased.HasSubscribers()) OnIAPPurchased.Raise(_productID);
   if (!prefs.HasKey(kAnalyticsKeyPrefix + _productID)) {
     AnalyticsEventer::AddLog("INAPP_" + _productID, {});

@@ -268,6 +268,43 @@ TEST_F(PurchasesTest, ATransactionReportedAgainAfterARestartPaysOnce) {
   EXPECT_EQ(Balance(), start + 50000);
 }
 
+// A kill can come after any write of a purchase: whatever the store file and the store's
+// account hold then, the next start pays the purchase exactly once.
+TEST_F(PurchasesTest, AKillAtAnyWriteOfAPurchasePaysItExactlyOnce) {
+  struct Case {
+    const char* id;
+    int32_t coins;
+    const char* ownedKey;  // written for a non-consumable, "" for none
+  } cases[] = {
+      {"money50000", 50000, ""},
+      {"pack2", 300000, "IAPItemOwned_pack2"},
+  };
+  for (const Case& c : cases) {
+    store.DeleteAll();
+    account->Clear();
+    RestartAndBuild();
+    Connect();
+    int32_t start = Balance();
+    std::vector<std::pair<MemoryStore, StoreAccount>> moments;
+    store.onWrite = [&] { moments.emplace_back(store.Durable(), *account); };
+    Buy(c.id);
+    store.onWrite = nullptr;
+    ASSERT_EQ(Balance(), start + c.coins) << c.id;
+    ASSERT_GT(moments.size(), 1u) << c.id;
+    for (size_t i = 0; i < moments.size(); i++) {
+      store = moments[i].first;
+      *account = moments[i].second;
+      ASSERT_EQ(account->open().size(), 1u);  // the app had not confirmed it yet
+      RestartAndBuild();
+      Connect();
+      EXPECT_EQ(Balance(), start + c.coins) << c.id << " killed after write " << i;
+      if (*c.ownedKey) {
+        EXPECT_EQ(store.GetInt(c.ownedKey), 1) << c.id << " killed after write " << i;
+      }
+    }
+  }
+}
+
 TEST_F(PurchasesTest, AnAmountThatIsNotAWholeNumberFailsAloneAndTheOtherRewardsArePaid) {
   for (const char* amount : {"12.5", "abc", "", "99999999999", "1e3"}) {
     products = {MakeProduct(
