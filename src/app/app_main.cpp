@@ -89,7 +89,9 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
   config.contentDir = options.contentDir;
   config.storeFile = options.dataDir / "store.db";
   config.scene = options.scene;
-  config.realtime = options.realtime;
+  // At a terminal the app runs live, as a player would see it: frames in real time between
+  // lines. A script stays frame-exact unless --realtime asks otherwise.
+  config.realtime = options.realtime || interactive;
   config.strict = options.strict;
   config.watch = options.watch;
   config.clock = options.clock;
@@ -115,7 +117,10 @@ int RunProgram(const std::vector<std::string>& args, const Environment& env, con
       std::fflush(out);
     });
     if (!runner.Start()) return 1;
-    if (interactive) runner.Print("minihub: type help for the commands, quit or Ctrl-D to end");
+    if (interactive)
+      runner.Print(
+          "minihub: live (the app runs in real time between lines; a --script runs frame-exact); "
+          "type help for the commands, quit or Ctrl-D to end");
     const int status = runner.Run(*in, interactive);
     if (window) {
       if (options.screenshot) {

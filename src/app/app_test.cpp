@@ -710,6 +710,21 @@ TEST_F(RunnerTest, TheProgramRunsAScriptOnAStoreFileThatOutlivesRestarts) {
   EXPECT_TRUE(std::filesystem::exists(data / "store.db"));
 }
 
+TEST_F(RunnerTest, AtATerminalThePromptSaysItIsLive) {
+  std::FILE* out = std::tmpfile();
+  std::istringstream typed("quit\n");
+  ProgramIo io{.in = &typed, .inIsTerminal = true, .out = out};
+  EXPECT_EQ(RunProgram({"--content", content.string(), "--data", (content / "data").string()},
+                       TestEnvironment(), io),
+            0);
+  std::rewind(out);
+  char buffer[512] = {};
+  std::string transcript;
+  while (std::fgets(buffer, sizeof buffer, out)) transcript += buffer;
+  std::fclose(out);
+  EXPECT_THAT(transcript, HasSubstr("minihub: live (the app runs in real time between lines"));
+}
+
 TEST(ProgramTest, HelpAndBadInvocations) {
   struct Case {
     std::vector<std::string> args;
@@ -719,6 +734,9 @@ TEST(ProgramTest, HelpAndBadInvocations) {
       {{"--help"}, 0, "usage: minihub", ""},
       {{"--nope"}, 2, "", "minihub: unknown option \"--nope\""},
       {{"--script", "/nonexistent/x.session"}, 2, "", "the script /nonexistent/x.session"},
+      {{"check", "a", "b"}, 2, "", "minihub: usage: minihub check [CONTENT]"},
+      {{"check", "--all"}, 2, "", "minihub: usage: minihub check [CONTENT]"},
+      {{"check", "/nonexistent"}, 1, "/nonexistent: not a content folder (it has no scenes/", ""},
   };
   for (const Case& c : cases) {
     std::FILE* out = std::tmpfile();

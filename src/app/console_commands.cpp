@@ -5,6 +5,7 @@
 
 #include "app/runner.h"
 #include "app/session_clock.h"
+#include "platform/assets/json_document.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -197,12 +198,37 @@ MINIHUB_SESSION_COMMAND(deactivate, "deactivate PATH", "sets an object inactive"
   Activate(engine, args, false);
 }
 
-MINIHUB_SESSION_COMMAND(add, "add PATH Component",
-                        "adds a component of a registered type, with its default settings") {
-  if (args.size() != 2) throw SessionError("expected PATH Component");
+MINIHUB_SESSION_COMMAND(add, "add PATH Component [{JSON settings}]",
+                        "adds a component of a registered type; the settings (as in a scene "
+                        "file) are set before it is created") {
+  if (args.size() < 2) throw SessionError("expected PATH Component [{settings}]");
   SceneObject& object = ObjectAt(engine, args[0]);
   const ComponentType& type = RegisteredType(args[1]);
-  object.AttachComponent(type.create(), type.hasFrame);
+  std::shared_ptr<Component> component = type.create();
+  if (args.size() > 2) {
+    // The settings are the rest of the line as typed, quotes and all.
+    const std::string& line = TheRunner().currentLine();
+    size_t brace = line.find('{');
+    if (brace == std::string::npos || !args[2].starts_with("{"))
+      throw SessionError("expected the settings as a JSON object, {\"field\": value, ...}");
+    Json settings;
+    try {
+      settings = JsonDocument::Parse(line.substr(brace), "settings").root();
+    } catch (const ContentError& e) {
+      throw SessionError(e.what());
+    }
+    if (!settings.is_object())
+      throw SessionError("expected the settings as a JSON object, {\"field\": value, ...}");
+    ConsoleReading reading;
+    StartConsoleReading(reading, engine, object.Path(), args[1]);
+    try {
+      type.readSettings(*component, settings, reading.context);
+      reading.RunDeferred();
+    } catch (const ContentError& e) {
+      throw SessionError(e.what());
+    }
+  }
+  object.AttachComponent(std::move(component), type.hasFrame);
   TheRunner().Print("added " + args[1] + " to " + object.Path());
 }
 

@@ -215,6 +215,7 @@ bool Runner::Execute(std::string_view line, int lineNumber) {
     return false;
   }
   if (words.empty()) return true;
+  currentLine_ = std::string(line);
   // A file saved while the prompt waited (no frames ran) reloads before the command sees it.
   PollWatch();
   if (echo_) Print("> " + std::string(Trim(line)));

@@ -78,6 +78,9 @@ class Runner {
   KeyValueStore& store() { return *store_; }
   const RunnerConfig& config() const { return config_; }
   bool quitRequested() const { return quit_; }
+  // The line being executed, as typed (for a command that reads JSON, whose quotes the word
+  // splitting would take away).
+  const std::string& currentLine() const { return currentLine_; }
 
   // For commands.
   void Print(std::string_view line);
@@ -124,6 +127,7 @@ class Runner {
   std::string startScene_;
   int processes_ = 0;
 
+  std::string currentLine_;
   bool echo_ = true;
   bool restart_ = false;
   bool quit_ = false;

@@ -26,6 +26,7 @@ MINIHUB_CLICKABLE(LockItem, Lock);
 MINIHUB_CLICKABLE(LockItem, UpdateByUser);
 MINIHUB_CLICKABLE(LockItem, UpdateCountAdsLabel);
 MINIHUB_CALLABLE(LockItem, UpdateLockUI);
+MINIHUB_CALLABLE(LockItem, UpdateUIOnSlotmachineUnlock);
 
 MINIHUB_PROCESS_STATICS(LockItem) {
   LockItem::OnLockItemUnlock.Clear();

@@ -53,6 +53,8 @@ MINIHUB_CALLABLE(RewardedVideoController, SetTimeBasedItem);
 MINIHUB_CLICKABLE(RewardedVideoController, ClearTimeBasedItem);
 MINIHUB_CALLABLE(RewardedVideoController, UpdateLockUI);
 MINIHUB_CALLABLE(RewardedVideoController, CloseLockUI);
+MINIHUB_CALLABLE_STATIC(RewardedVideoController, SecondsToTime);
+MINIHUB_CALLABLE(RewardedVideoController, GetLockItemCategoryName);
 
 MINIHUB_PROCESS_STATICS(RewardedVideoController) {
   RewardedVideoController::Instance = {};

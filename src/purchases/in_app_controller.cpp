@@ -9,12 +9,16 @@
 #include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
 #include "platform/sdk/store/subscription_info.h"
+#include "platform/ui/clickable.h"
 #include "purchases/iap_button_ui.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(InAppController);
 MINIHUB_REGISTER_COMPONENT(InAppUIController);
+MINIHUB_CALLABLE(InAppController, GetIAPProductByName);
+MINIHUB_CALLABLE(InAppController, GetButtonByID);
+MINIHUB_CALLABLE(InAppController, GetCurrencyIcon);
 MINIHUB_PROCESS_STATICS(InAppController) {
   InAppController::Instance = {};
   InAppUIController::Instance = {};

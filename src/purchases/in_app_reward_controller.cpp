@@ -5,10 +5,19 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
+#include "platform/ui/clickable.h"
 
 namespace minihub {
 
 MINIHUB_REGISTER_COMPONENT(InAppRewardController);
+MINIHUB_CALLABLE_STATIC(InAppRewardController, ClaimMoney);
+MINIHUB_CALLABLE_STATIC(InAppRewardController, ClaimCrystals);
+MINIHUB_CALLABLE_STATIC(InAppRewardController, ClaimUnlockVideoItems);
+MINIHUB_CALLABLE_STATIC(InAppRewardController, ClaimUnlockVIPContent);
+MINIHUB_CALLABLE_STATIC(InAppRewardController, ClaimGameItem);
+MINIHUB_CALLABLE_STATIC(InAppRewardController, ClaimCustom);
+MINIHUB_CALLABLE_STATIC(InAppRewardController, RemoveAds);
+MINIHUB_CALLABLE_STATIC(InAppRewardController, UnlockCategoty);
 
 void InAppRewardController::ClaimMoney(const std::string& value) {
   if (auto* economy = RewardedVideoController::Instance.get()) {

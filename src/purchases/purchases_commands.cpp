@@ -96,7 +96,7 @@ PurchaseOutcome OutcomeArgs(const std::vector<std::string>& args) {
   }
   if (kind != "fail")
     throw SessionError("unknown outcome \"" + kind +
-                       "\" (one of: complete, fail, pending, deferred)");
+                       "\" (one of: complete, fail, pending, deferred, restore-fail)");
   std::string reasons;
   for (const auto& [reason, name] : EnumNames<PurchaseFailureReason>::values)
     reasons += (reasons.empty() ? "" : ", ") + std::string(name);
@@ -109,11 +109,15 @@ PurchaseOutcome OutcomeArgs(const std::vector<std::string>& args) {
 }  // namespace
 
 MINIHUB_SESSION_COMMAND(store,
-                        "store | store next complete|fail REASON|pending|deferred | "
-                        "store complete-pending | store reinstall",
+                        "store | store next complete|fail REASON|pending|deferred|restore-fail | "
+                        "store complete-pending | store cancel ID | store hold | store connect | "
+                        "store reinstall",
                         "shows the store's catalog with prices, owned products and open "
-                        "purchases, decides how the next purchase ends, pays the pending ones, "
-                        "or clears the app's data as a reinstall does (run restart next)") {
+                        "purchases, decides how the next purchase (or restore) ends, pays the "
+                        "pending ones or cancels one (by product or transaction id), holds the "
+                        "store unconnected (through scene start, as the first line) until "
+                        "connect, or clears the app's data as a reinstall does (run restart "
+                        "next)") {
   SimulatedStore& store = Store(engine);
   if (args.empty()) {
     PrintCatalog(store);
@@ -121,6 +125,19 @@ MINIHUB_SESSION_COMMAND(store,
     return;
   }
   const std::string& what = args[0];
+  if (what == "next" && args.size() == 2 && args[1] == "restore-fail") {
+    store.FailNextRestore();
+    Transcript::Print("next restore: fails");
+    return;
+  }
+  if (what == "cancel") {
+    if (args.size() != 2) throw SessionError("cancel: expected a product or transaction id");
+    if (!store.CancelPending(args[1]))
+      throw SessionError("cancel: no pending or deferred purchase \"" + args[1] +
+                         "\" (store lists the open ones)");
+    Transcript::Print("purchase cancelled: " + args[1]);
+    return;
+  }
   if (what == "next") {
     if (args.size() < 2) throw SessionError("next: expected an outcome");
     PurchaseOutcome outcome = OutcomeArgs(args);
@@ -134,6 +151,19 @@ MINIHUB_SESSION_COMMAND(store,
     Transcript::Print("purchases paid: " + IntText(paid));
     return;
   }
+  if (what == "hold") {
+    if (store.initializationComplete())
+      throw SessionError("hold: the store is connected already (hold is a session's first line)");
+    store.Hold();
+    Transcript::Print("store: held unconnected");
+    return;
+  }
+  if (what == "connect") {
+    if (!store.held()) throw SessionError("connect: the store is not held");
+    store.Release();
+    Transcript::Print("store: connecting");
+    return;
+  }
   if (what == "reinstall") {
     // The account is the store's, not the app's: it keeps what it owns.
     engine.prefs().DeleteAll();
@@ -141,7 +171,7 @@ MINIHUB_SESSION_COMMAND(store,
     return;
   }
   throw SessionError("unknown store command \"" + what +
-                     "\" (one of: next, complete-pending, reinstall)");
+                     "\" (one of: next, complete-pending, cancel, hold, connect, reinstall)");
 }
 
 MINIHUB_SESSION_COMMAND(buy, "buy ID", "taps the store button of product ID (next frame)") {

@@ -108,6 +108,11 @@ std::string ConsoleText(const T& value) {
       return value->object().Path();
     else
       return value->Path();
+  } else if constexpr (std::is_pointer_v<V> &&
+                       ConsoleWritable<std::remove_cv_t<std::remove_pointer_t<V>>>) {
+    // A record found by a lookup: printed whole, or null when none was found.
+    if (value == nullptr) return "null";
+    return ConsoleTextOf(FieldCodec<std::remove_cv_t<std::remove_pointer_t<V>>>::Write(*value));
   } else if constexpr (std::is_base_of_v<Component, V>) {
     return value.object().Path();
   } else if constexpr (std::is_same_v<V, SceneObject>) {

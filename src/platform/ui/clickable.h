@@ -91,7 +91,12 @@ class ClickableMethods {
   template <class T, class R, class... Args, size_t... I>
   static R Invoke(auto member, T& target, std::tuple<typename ConsoleHeld<Args>::type...>& held,
                   std::index_sequence<I...>) {
-    return (target.*member)(ConsoleHeld<Args>::Get(std::get<I>(held))...);
+    if constexpr (std::is_member_function_pointer_v<decltype(member)>) {
+      return (target.*member)(ConsoleHeld<Args>::Get(std::get<I>(held))...);
+    } else {
+      (void)target;
+      return member(ConsoleHeld<Args>::Get(std::get<I>(held))...);
+    }
   }
 
   template <auto Member, class R, class T, class... Args>
@@ -102,7 +107,7 @@ class ClickableMethods {
     entry.method = method;
     (entry.parameters.push_back(ConsoleTypeLabel<Args>()), ...);
     entry.fits = [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; };
-    if constexpr (sizeof...(Args) == 0) {
+    if constexpr (sizeof...(Args) == 0 && std::is_member_function_pointer_v<decltype(Member)>) {
       entry.bind = [](Component& component) -> std::optional<Delegate<void()>> {
         T* target = dynamic_cast<T*>(&component);
         if (target == nullptr) return std::nullopt;
@@ -148,6 +153,21 @@ class ClickableMethods {
     return MakeEntryFor<Member, R, T, Args...>(typeName, method);
   }
 
+  template <auto Function, class T, class R, class... Args>
+  static Entry MakeStaticEntry(const char* typeName, const char* method, R (*)(Args...)) {
+    return MakeEntryFor<Function, R, T, Args...>(typeName, method);
+  }
+
+ public:
+  // A static operation of a component type, reached by `call` on any component of the type
+  // (a click list binds members only).
+  template <auto Function, class T>
+  bool RegisterStatic(const char* typeName, const char* method) {
+    Add(MakeStaticEntry<Function, T>(typeName, method, Function));
+    return true;
+  }
+
+ private:
   void Add(Entry entry);
   std::vector<Entry> entries_;
 };
@@ -168,6 +188,11 @@ class ClickableMethods {
   [[maybe_unused]] static const bool minihubCallable_##Type##_##Method =                        \
       ::minihub::ClickableMethods::Instance().Register<static_cast<MemberType>(&Type::Method)>( \
           #Type, #Method)
+
+// A static operation of a component type, for `call` only.
+#define MINIHUB_CALLABLE_STATIC(Type, Method)                            \
+  [[maybe_unused]] static const bool minihubCallable_##Type##_##Method = \
+      ::minihub::ClickableMethods::Instance().RegisterStatic<&Type::Method, Type>(#Type, #Method)
 
 // A click handler in a scene file: {"target": path, "component": type (optional), "method": name}.
 template <>

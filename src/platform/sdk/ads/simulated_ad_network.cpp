@@ -59,9 +59,10 @@ bool SimulatedAdNetwork::IsLoaded(AdFormat format, const std::string& adUnitId) 
   return it != loaded_.end() && it->second;
 }
 
-void SimulatedAdNetwork::Called(std::string call) {
+void SimulatedAdNetwork::Called(std::string call, const std::string& adUnitId) {
+  // The transcript line never names the unit (account configuration); the console's list does.
   if (hand_) Print("asked: " + call);
-  calls_.push_back(std::move(call));
+  calls_.push_back(adUnitId.empty() ? std::move(call) : call + " " + adUnitId);
 }
 
 size_t SimulatedAdNetwork::SetHandMode(bool hand) {
@@ -159,13 +160,13 @@ void SimulatedAdNetwork::Load(AdFormat format, const std::string& adUnitId) {
 }
 
 void SimulatedAdNetwork::LoadInterstitial(const std::string& adUnitId) {
-  Called("load interstitial");
+  Called("load interstitial", adUnitId);
   Used(AdFormat::Interstitial, adUnitId);
   Load(AdFormat::Interstitial, adUnitId);
 }
 
 void SimulatedAdNetwork::LoadRewardedAd(const std::string& adUnitId) {
-  Called("load rewarded");
+  Called("load rewarded", adUnitId);
   Used(AdFormat::Rewarded, adUnitId);
   Load(AdFormat::Rewarded, adUnitId);
 }
@@ -216,7 +217,7 @@ bool SimulatedAdNetwork::BeginShow(AdFormat format, const std::string& adUnitId,
 }
 
 void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
-  Called("show interstitial");
+  Called("show interstitial", adUnitId);
   Used(AdFormat::Interstitial, adUnitId);
   std::optional<AdEnding> ending;
   if (BeginShow(AdFormat::Interstitial, adUnitId, ending) && ending)
@@ -224,7 +225,7 @@ void SimulatedAdNetwork::ShowInterstitial(const std::string& adUnitId) {
 }
 
 void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId) {
-  Called("show rewarded");
+  Called("show rewarded", adUnitId);
   Used(AdFormat::Rewarded, adUnitId);
   std::optional<AdEnding> ending;
   if (!BeginShow(AdFormat::Rewarded, adUnitId, ending)) return;
@@ -278,7 +279,7 @@ void SimulatedAdNetwork::ScheduleEnding(AdFormat format, const std::string& adUn
 }
 
 void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition /*position*/) {
-  Called("create banner");
+  Called("create banner", adUnitId);
   Used(AdFormat::Banner, adUnitId);
   bannerCreated_ = true;
   uint64_t generation = ++bannerGeneration_;
@@ -305,19 +306,19 @@ void SimulatedAdNetwork::LoadBanner(const std::string& adUnitId) {
   });
 }
 
-void SimulatedAdNetwork::SetBannerBackgroundColor(const std::string& /*adUnitId*/, Color color) {
-  Called("colour banner");
+void SimulatedAdNetwork::SetBannerBackgroundColor(const std::string& adUnitId, Color color) {
+  Called("colour banner", adUnitId);
   bannerColor_ = color;
 }
 
-void SimulatedAdNetwork::ShowBanner(const std::string& /*adUnitId*/) {
-  Called("show banner");
+void SimulatedAdNetwork::ShowBanner(const std::string& adUnitId) {
+  Called("show banner", adUnitId);
   bannerVisible_ = true;
   Print("banner shown");
 }
 
-void SimulatedAdNetwork::HideBanner(const std::string& /*adUnitId*/) {
-  Called("hide banner");
+void SimulatedAdNetwork::HideBanner(const std::string& adUnitId) {
+  Called("hide banner", adUnitId);
   bannerVisible_ = false;
   Print("banner hidden");
 }

@@ -112,8 +112,9 @@ class SimulatedAdNetwork : public AdMediationSdk,
   Color bannerColor() const { return bannerColor_; }
   // Reports scheduled and not yet delivered.
   size_t pendingReports() const { return pending_.size(); }
-  // What the app asked of the SDK, in order, each unit named by its format (never the key or
-  // the unit identifiers): "initialise", "load rewarded", "show banner", ...
+  // What the app asked of the SDK, in order, with the ad unit asked for (never the SDK key; for
+  // the console, which shows the account's configuration, never for the log):
+  // "initialise", "load rewarded c6b4e2817f0d9a35", "show banner 5f0c2a9d81e3b746", ...
   const std::vector<std::string>& calls() const { return calls_; }
 
   // One report delivered now, as the network would send it, for the unit of that format the app
@@ -181,7 +182,7 @@ class SimulatedAdNetwork : public AdMediationSdk,
   std::optional<ShownAd> showing_;
   bool hand_ = false;
 
-  void Called(std::string call);
+  void Called(std::string call, const std::string& adUnitId = "");
   void Used(AdFormat format, const std::string& adUnitId) { units_[format] = adUnitId; }
 
   std::vector<std::string> calls_;

@@ -352,6 +352,10 @@ void SimulatedStore::Pump() {
 
 void SimulatedStore::Connect() {
   Schedule([this] {
+    if (held_) {
+      connectHeld_ = true;
+      return;
+    }
     initialized_ = true;
     Print("initialised, " + IntText(static_cast<int64_t>(products_.size())) + " products");
     OnInitialized.Raise(this, this, &catalog_);
@@ -465,6 +469,23 @@ void SimulatedStore::InitiatePurchase(const std::string& productId) {
   Deliver(productId, transactionId, receipt);
 }
 
+void SimulatedStore::Release() {
+  held_ = false;
+  if (std::exchange(connectHeld_, false)) Connect();
+}
+
+bool SimulatedStore::CancelPending(const std::string& id) {
+  for (const StoreAccount::Transaction& t : account_->open()) {
+    if (t.state == StoreAccount::State::Unconfirmed || (t.productId != id && t.transactionId != id))
+      continue;
+    std::string productId = t.productId;
+    account_->RemoveOpen(t.transactionId);
+    Fail(productId, PurchaseFailureReason::UserCancelled);
+    return true;
+  }
+  return false;
+}
+
 int SimulatedStore::CompletePending() {
   std::vector<StoreAccount::Transaction> waiting;
   for (const StoreAccount::Transaction& t : account_->open())
@@ -496,7 +517,8 @@ void SimulatedStore::ConfirmPendingPurchase(const Product& product) {
 }
 
 void SimulatedStore::RestoreTransactions(std::function<void(bool success)> done) {
-  bool success = initialized_ && restoreSucceeds_;
+  bool success = initialized_ && restoreSucceeds_ && restoreFailures_ == 0;
+  if (restoreFailures_ > 0) restoreFailures_--;
   Print(std::string("restore ") + (success ? "started" : "refused"));
   if (success)
     for (const auto& [productId, owned] : account_->owned())

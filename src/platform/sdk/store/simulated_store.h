@@ -112,6 +112,16 @@ class SimulatedStore : public StorePurchasing,
     return outcomes_.empty() ? PurchaseOutcome::Complete() : outcomes_.front();
   }
   void SetRestoreSucceeds(bool succeeds) { restoreSucceeds_ = succeeds; }
+  // The next restore fails (as a store that refuses it would); each call adds one.
+  void FailNextRestore() { restoreFailures_++; }
+  // Held, the store stays unconnected (initializationComplete() false, no start-up deliveries)
+  // until Release, even when its connection was due; Release connects it if one was.
+  void Hold() { held_ = true; }
+  void Release();
+  bool held() const { return held_; }
+  // The player cancels a pending or deferred purchase (by product or transaction id): it is no
+  // longer open and the app hears it fail as UserCancelled. False when there is none.
+  bool CancelPending(const std::string& id);
   // Pays every pending or deferred purchase; the app hears of each in a later frame.
   int CompletePending();
 
@@ -157,6 +167,9 @@ class SimulatedStore : public StorePurchasing,
   bool initialized_ = false;
   std::deque<PurchaseOutcome> outcomes_;
   bool restoreSucceeds_ = true;
+  int restoreFailures_ = 0;
+  bool held_ = false;
+  bool connectHeld_ = false;  // a connection came due while held
   std::function<void(const Product&)> deferredListener_;
   int purchasesStarted_ = 0;
 
