@@ -125,6 +125,28 @@ void BM_Event_Raise10(benchmark::State& state) {
 }
 BENCHMARK(BM_Event_Raise10);
 
+// Subscribing N listeners to a fresh event, one after another; the figure is per subscription
+// (constant when the total is O(N)).
+void BM_Event_Subscribe(benchmark::State& state) {
+  BenchEngine bench;
+  std::vector<Listener*> listeners;
+  const auto count = static_cast<int>(state.range(0));
+  bench.Build([&](Scene& scene) {
+    for (int i = 0; i < count; ++i)
+      listeners.push_back(&scene.CreateObject("l" + std::to_string(i)).AddComponent<Listener>());
+  });
+  for (auto _ : state) {
+    Event<int> event;
+    for (Listener* listener : listeners)
+      event.Subscribe(Delegate<void(int)>::Of<&Listener::Handle>(*listener));
+    benchmark::DoNotOptimize(event.HasSubscribers());
+  }
+  state.counters["ns_per_subscribe"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Event_Subscribe)->Arg(16)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
 class Looper : public Component {
  public:
   void OnCreated() override { StartTask(Loop()); }
