@@ -8,9 +8,10 @@
 #include <functional>
 
 #include "app/desktop/y4m_frames.h"
+#include "platform/assets/asset_url.h"
+#include "platform/assets/render_texture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/media/render_texture.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/modal_backdrop.h"
 #include "platform/ui/progress_slider.h"
 #include "platform/ui/texture_widget.h"
-#include "platform/web/asset_url.h"
 
 namespace minihub {
 

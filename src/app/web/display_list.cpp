@@ -7,16 +7,16 @@
 #include <fstream>
 #include <numbers>
 
+#include "platform/assets/asset_url.h"
+#include "platform/assets/render_texture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/media/render_texture.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/modal_backdrop.h"
 #include "platform/ui/progress_slider.h"
 #include "platform/ui/texture_widget.h"
-#include "platform/web/asset_url.h"
 
 namespace minihub {
 
