@@ -11,7 +11,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { launch, sleep } = require("../../tools/lib/chromium.js");
+const { launch, sleep, within: settle } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content, sessions, ...only] = process.argv.slice(2);
@@ -54,7 +54,9 @@ async function main() {
   const failures = [];
   // A page whose program never returns cannot even be asked: then Chromium starts again.
   const within = (promise, ms) =>
-    Promise.race([promise, sleep(ms).then(() => Promise.reject(new Error("timeout")))]);
+    settle(promise, ms, () => {
+      throw new Error("timeout");
+    });
   try {
     for (const name of names) {
       let transcript = null;
