@@ -4,7 +4,8 @@
 // Sessions named in pending-sessions.txt (one "NAME  reason" a line) are run and reported but
 // do not fail the test until the browser build gives their transcript; one that passes is
 // reported, so that its line can go.
-// Usage: node sessions_test.js BUILD_WEB_APP_DIR CONTENT_DIR SESSIONS_DIR [NAME...]
+// Usage: node sessions_test.js BUILD_WEB_APP_DIR CONTENT_DIR [SESSIONS_DIR [NAME...]]
+// (SESSIONS_DIR is tests/sessions by default.)
 "use strict";
 
 const fs = require("fs");
@@ -14,7 +15,8 @@ const { execFileSync } = require("child_process");
 const { launch, sleep, within: settle } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
-const [app, content, sessions, ...only] = process.argv.slice(2);
+const [app, content, sessionsArg, ...only] = process.argv.slice(2);
+const sessions = sessionsArg || path.join(__dirname, "..", "sessions");
 
 function diff(expected, actual) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "minihub-web-"));
