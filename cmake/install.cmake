@@ -1,5 +1,5 @@
 # cmake --install: the libraries (every static library minihub_<name> of the build, as
-# minihub::<name>), their headers under include/minihub/ (included as "economy/lock_item.h"
+# minihub::<name>, and the names that stand for several, as minihub::platform), their headers under include/minihub/ (included as "economy/lock_item.h"
 # as in the tree), a minihubConfig.cmake for find_package(minihub CONFIG), and the programs.
 # A library is found by the walk of the folders (cmake/targets.cmake): a new one needs no line
 # here. Test support (minihub_testing, minihub_*_testing) is not installed.
@@ -16,7 +16,7 @@ function(minihub_install)
   foreach(target ${ARGN})
     get_target_property(type ${target} TYPE)
     get_target_property(dir ${target} SOURCE_DIR)
-    if(NOT type STREQUAL "STATIC_LIBRARY" OR NOT target MATCHES "^minihub_(.+)$"
+    if(NOT type MATCHES "^(STATIC|INTERFACE)_LIBRARY$" OR NOT target MATCHES "^minihub_(.+)$"
        OR NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
       continue()
     endif()

@@ -15,7 +15,7 @@ set(MINIHUB_THREADS_TESTS_REGEX "Concurren|Thread|WorkerPool|SqliteStore|KeyValu
 set(MINIHUB_WINDOW_TESTS_REGEX "GtkWebView|DesktopWindow")
 # Those that take more than about five seconds on a quiet machine.
 set(MINIHUB_SLOW_TESTS_REGEX
-  "SqliteStoreTest\\.(AKilledWriter|AProcessKilled|APauseInWrites)|GtkWebView|DesktopWindow")
+  "SqliteStoreTest\\.(AStoreLockedByAnotherProgram|AKilledWriter|AProcessKilled|APauseInWrites)|GtkWebView|DesktopWindow")
 
 # The test binaries with a test named for threads: `cmake --build B --target minihub_threads_tests`
 # builds these only (what the ThreadSanitizer build needs).
@@ -84,7 +84,7 @@ function(minihub_collect_added_test_labels dir out)
     set(properties "")
     if(test MATCHES "^session\\.")
       set(properties "LABELS session")
-    elseif(test MATCHES "^co_await\\.")
+    elseif(test MATCHES "^(co_await|content)\\.")
       set(properties "LABELS unit")
     elseif(test MATCHES "^webgames\\.")
       set(properties "LABELS \"browser;slow\" COST 1000")
