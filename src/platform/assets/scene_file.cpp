@@ -59,15 +59,7 @@ class SceneReader {
           Build(doc, object, nullptr, SharedText(), origin, 1, nullptr);
       }
     }
-    // Each resolution is freed once it ran, while its memory is still at hand.
-    for (auto& resolve : deferred_) {
-      try {
-        resolve();
-      } catch (const ContentError& e) {
-        errors_.push_back(e.what());
-      }
-      resolve = nullptr;
-    }
+    deferred_.RunAll([&](const ContentError& e) { errors_.push_back(e.what()); });
     Report(name);
   }
 
@@ -487,7 +479,7 @@ class SceneReader {
   // at once with the reader (a large scene has tens of thousands of objects).
   MonotonicArena arena_;
   ArenaUnorderedMap<std::string_view, SceneObject*> index_{&arena_};
-  std::vector<std::function<void()>> deferred_;
+  DeferredResolutions deferred_;
   std::vector<std::string> errors_;
 };
 

@@ -36,6 +36,7 @@ class Gadget : public Component {
   std::vector<Entry> entries;
   Ref<SceneObject> target;
   Ref<Gadget> other;
+  std::vector<Ref<SceneObject>> targets;
   std::string apiKey;
   int createdWithCount = -1;
   void OnCreated() override { createdWithCount = count; }
@@ -49,6 +50,7 @@ class Gadget : public Component {
         .Field("entries", &Gadget::entries)
         .Field("target", &Gadget::target)
         .Field("other", &Gadget::other)
+        .Field("targets", &Gadget::targets)
         .Secret("apiKey", &Gadget::apiKey);
   }
 };
@@ -370,6 +372,39 @@ TEST_F(SceneFileTest, ReferencesFailingLaterStillNameTheirPlace) {
           "scenes/shop.json:3:72: Shelf/Second: Gadget.other: no object \"./Missing\" in the "
           "scene (override on prefab \"Item\")",
           "Scene 'shop' couldn't be loaded: scenes/shop.json: 4 errors (listed above)"));
+}
+
+// References are resolved into the component's own list, after every object exists: a placement
+// that overrides the list, or an element that fails after a good one, leaves no resolution
+// writing into a list that is gone.
+TEST_F(SceneFileTest, ReferenceListsResolveIntoTheFieldsOwnList) {
+  WritePrefab("Item", R"({"name": "Item", "children": [{"name": "Price"}],
+    "components": [{"type": "Gadget", "settings": {"targets": ["./Price", "."]}}]})");
+  Write("shop", R"({"objects": [{"name": "Shelf"},
+    {"prefab": "Item", "name": "A"},
+    {"prefab": "Item", "name": "B", "overrides": {"Gadget.targets": ["Shelf", "A", "./Price"]}}]})");
+  engine().scenes().LoadScene("shop");
+  ASSERT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error)[0];
+  auto targets = [&](const char* path) {
+    std::vector<SceneObject*> found;
+    for (const Ref<SceneObject>& target :
+         engine().scenes().FindObject(path)->GetComponent<Gadget>()->targets)
+      found.push_back(target.get());
+    return found;
+  };
+  auto* scenes = &engine().scenes();
+  EXPECT_THAT(targets("A"), ::testing::ElementsAre(scenes->FindObject("A/Price"),
+                                                   scenes->FindObject("A")));
+  EXPECT_THAT(targets("B"),
+              ::testing::ElementsAre(scenes->FindObject("Shelf"), scenes->FindObject("A"),
+                                     scenes->FindObject("B/Price")));
+
+  Write("bad", R"({"objects": [{"name": "Shelf", "components": [
+    {"type": "Gadget", "settings": {"targets": ["Shelf", 5, "Shelf"]}}]}]})");
+  EXPECT_THAT(LoadErrors("bad"),
+              ::testing::ElementsAre("Scene 'bad' couldn't be loaded: scenes/bad.json:2:58: Shelf: "
+                                     "Gadget.targets[1]: expected the path of an object, found an "
+                                     "integer"));
 }
 
 TEST_F(SceneFileTest, UnsafeSceneNamesAreNotFiles) {

@@ -131,6 +131,9 @@ std::vector<SceneObject*> SceneManager::AllRoots() const {
 }
 
 SceneObject& SceneManager::NewObject(Scene& scene, std::string name, SceneObject* parent) {
+  if (parent != nullptr && parent->destroyed_)
+    throw std::logic_error("CreateObject(\"" + name + "\"): its parent \"" + parent->Path() +
+                           "\" is being destroyed");
   auto object = std::make_shared<SceneObject>(*this, std::move(name));
   objects_.push_back(object);
   object->scene_ = parent != nullptr ? parent->scene_ : &scene;
@@ -185,19 +188,13 @@ std::string SceneManager::Replace(const std::string& name, SceneBuilder prepared
     builder(*next);
   } catch (...) {
     building_ = nullptr;
-    // Nothing of a half-built scene survives, and none of it got a callback.
-    for (auto& object : objects_) {
-      if (object->scene_ != next.get()) continue;
-      object->destroyed_ = true;
-      object->Revoke();
-      for (auto& c : object->components_) {
-        c->Revoke();
-        c->destroyed_ = true;
-        engine_.Unregister(*c);
-      }
+    // Nothing of a half-built scene survives. None of it got OnCreated, so no hook runs; what
+    // the builder started (tasks, invokes) stops.
+    for (size_t i = 0; i < objects_.size(); i++) {
+      SceneObject& object = *objects_[i];
+      if (object.scene_ == next.get() && !object.destroyed_) DestroyTree(object, Hooks::Run);
     }
-    hasDestroyed_ = true;
-    ReleaseDestroyed();
+    destroyedScenes_.push_back(std::move(next));
     std::string error = "Scene '" + name + "' couldn't be loaded";
     try {
       throw;
@@ -212,11 +209,11 @@ std::string SceneManager::Replace(const std::string& name, SceneBuilder prepared
 
   // Loads asked for by the hooks below wait (LoadScene): no replacement runs inside this one.
   replacing_ = true;
-  for (SceneObject* root : std::vector(current_->roots_)) root->BeginDestroy();
-  std::unique_ptr<Scene> old = std::move(current_);
+  for (SceneObject* root : std::vector(current_->roots_)) DestroyTree(*root, Hooks::Run);
+  // The old scene's memory goes at the next release, not here: the caller of a load between
+  // frames may be one of its components.
+  destroyedScenes_.push_back(std::move(current_));
   current_ = std::move(next);
-  ReleaseDestroyed();
-  old.reset();
 
   std::vector<Component*> built = std::move(current_->built_);
   current_->built_.clear();
@@ -238,26 +235,97 @@ std::string SceneManager::Replace(const std::string& name, SceneBuilder prepared
   return {};
 }
 
+void SceneManager::DestroyTree(SceneObject& root, Hooks hooks) {
+  if (root.destroyed_) return;
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyed_) continue;
+    subtree.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  // Liveness goes first, so that nothing called below sees the subtree as live, and a dying
+  // object takes no new component, child or parent.
+  std::vector<Component*> components;
+  for (SceneObject* o : subtree) {
+    o->destroyed_ = true;
+    o->activeInHierarchy_ = false;
+    o->Revoke();
+    for (auto& c : o->components_) {
+      c->Revoke();
+      if (!c->destroyed_) components.push_back(c.get());
+    }
+  }
+  Retire(components, hooks);
+  if (root.parent_ != nullptr) {
+    std::erase(root.parent_->children_, &root);
+  } else {
+    RemoveRoot(root);
+  }
+  hasDestroyed_ = true;
+}
+
+void SceneManager::Retire(const std::vector<Component*>& components, Hooks hooks) {
+  // Tasks and invokes stop before any hook runs: none resumes into a dying component, and the
+  // hooks cannot start new ones (StartTask and Invoke refuse a dying component).
+  for (Component* c : components) {
+    c->dying_ = true;
+    c->StopAllTasks();
+    if (c->invoked_) c->CancelInvoke();
+  }
+  if (hooks == Hooks::Run) {
+    for (Component* c : components) {
+      if (c->destroyed_ || !c->enabledCalled_) continue;
+      c->enabledCalled_ = false;
+      engine_.SafeCall(*c, "OnDisabled", [c] { c->OnDisabled(); });
+    }
+  }
+  for (Component* c : components) {
+    if (c->destroyed_) continue;  // destroyed alone by a hook above
+    c->destroyed_ = true;
+    if (hooks == Hooks::Run && c->created_)
+      engine_.SafeCall(*c, "OnDestroyed", [c] { c->OnDestroyed(); });
+    engine_.Unregister(*c);
+  }
+}
+
 void SceneManager::ReleaseDestroyed() {
   if (!hasDestroyed_) return;
   hasDestroyed_ = false;
-  std::erase_if(objects_, [](const auto& object) { return object->destroyed_; });
+  // Taken out of the lists first: a destructor that destroys more finds them whole, and what
+  // it destroys goes at the next release.
+  std::vector<std::shared_ptr<SceneObject>> released;
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); i++) {
+    if (objects_[i]->destroyed_) {
+      released.push_back(std::move(objects_[i]));
+    } else {
+      if (kept != i) objects_[kept] = std::move(objects_[i]);
+      kept++;
+    }
+  }
+  objects_.resize(kept);
+  // No engine list may keep a component whose memory goes now.
+  for (const auto& object : released)
+    for (const auto& c : object->components_) engine_.Unregister(*c);
+  std::vector<std::shared_ptr<Component>> components = std::move(destroyedComponents_);
   destroyedComponents_.clear();
+  std::vector<std::unique_ptr<Scene>> scenes = std::move(destroyedScenes_);
+  destroyedScenes_.clear();
+  released.clear();
+  components.clear();
+  scenes.clear();
 }
 
 void SceneManager::DestroyEverything() {
-  for (auto& object : objects_) {
-    object->destroyed_ = true;
-    object->Revoke();
-    for (auto& c : object->components_) {
-      c->Revoke();
-      c->destroyed_ = true;
-      c->StopAllTasks();
-      engine_.Unregister(*c);
-    }
+  for (size_t i = 0; i < objects_.size(); i++) {
+    SceneObject& object = *objects_[i];
+    if (!object.destroyed_) DestroyTree(object, Hooks::Skip);
   }
-  objects_.clear();
-  destroyedComponents_.clear();
+  hasDestroyed_ = true;
+  ReleaseDestroyed();
   current_->roots_.clear();
   persistent_->roots_.clear();
 }

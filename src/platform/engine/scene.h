@@ -122,6 +122,8 @@ class SceneManager {
   Engine& engine() { return engine_; }
   bool building() const { return building_ != nullptr; }
   void RunPendingLoad();  // frame step 5
+  // Frees the memory of everything destroyed since the last release: at the frame's release
+  // step, and between frames when the outermost command has returned (Engine::CommandScope).
   void ReleaseDestroyed();
   void DestroyEverything();  // the process ends: no callbacks
 
@@ -129,6 +131,7 @@ class SceneManager {
   friend class SceneObject;
   friend class Scene;
   friend void Destroy(Component& component);
+  friend void Destroy(SceneObject& object, float delaySeconds);
 
   struct PendingLoad {
     std::string name;
@@ -137,6 +140,15 @@ class SceneManager {
     std::shared_ptr<WorkTask> preparing;     // the preparation running on a worker
     std::shared_ptr<SceneBuilder> prepared;  // what it made, once it is done
   };
+
+  // Whether a destruction runs the lifecycle hooks; the process's end does not.
+  enum class Hooks { Run, Skip };
+  // The one path of every destruction (Destroy, a scene replaced, a failed build, the engine's
+  // end): the subtree stops being live; its tasks and invokes stop; OnDisabled and OnDestroyed
+  // run; its memory is queued for the next release.
+  void DestroyTree(SceneObject& root, Hooks hooks);
+  // The components' part of it, also for a component destroyed alone.
+  void Retire(const std::vector<Component*>& components, Hooks hooks);
 
   SceneObject& NewObject(Scene& scene, std::string name, SceneObject* parent);
   void Request(PendingLoad load);
@@ -154,6 +166,7 @@ class SceneManager {
   std::function<std::optional<ScenePreparation>(const std::string&)> preparer_;
   std::vector<std::shared_ptr<SceneObject>> objects_;  // owns every object
   std::vector<std::shared_ptr<Component>> destroyedComponents_;
+  std::vector<std::unique_ptr<Scene>> destroyedScenes_;  // replaced or failed, kept until release
   bool hasDestroyed_ = false;
   std::unique_ptr<Scene> current_;
   std::unique_ptr<Scene> persistent_;
