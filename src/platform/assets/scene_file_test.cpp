@@ -393,8 +393,8 @@ TEST_F(SceneFileTest, ReferenceListsResolveIntoTheFieldsOwnList) {
     return found;
   };
   auto* scenes = &engine().scenes();
-  EXPECT_THAT(targets("A"), ::testing::ElementsAre(scenes->FindObject("A/Price"),
-                                                   scenes->FindObject("A")));
+  EXPECT_THAT(targets("A"),
+              ::testing::ElementsAre(scenes->FindObject("A/Price"), scenes->FindObject("A")));
   EXPECT_THAT(targets("B"),
               ::testing::ElementsAre(scenes->FindObject("Shelf"), scenes->FindObject("A"),
                                      scenes->FindObject("B/Price")));
@@ -405,6 +405,55 @@ TEST_F(SceneFileTest, ReferenceListsResolveIntoTheFieldsOwnList) {
               ::testing::ElementsAre("Scene 'bad' couldn't be loaded: scenes/bad.json:2:58: Shelf: "
                                      "Gadget.targets[1]: expected the path of an object, found an "
                                      "integer"));
+}
+
+// Nested prefabs multiply: a file that expands too far fails at the limit, naming the chain.
+TEST_F(SceneFileTest, ASceneThatExpandsTooFarFailsNamingThePrefabChain) {
+  auto tenOf = [](const std::string& prefab) {
+    std::string children;
+    for (int i = 0; i < 10; i++) {
+      if (i > 0) children += ", ";
+      children += prefab.empty() ? R"({"name": "x)" + std::to_string(i) + R"("})"
+                                 : R"({"prefab": ")" + prefab + R"(", "name": "x)" +
+                                       std::to_string(i) + R"("})";
+    }
+    return children;
+  };
+  const char* levels[] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; i++)
+    WritePrefab(levels[i], std::string(R"({"name": ")") + levels[i] + R"(", "children": [)" +
+                               tenOf(i < 3 ? levels[i + 1] : "") + "]}");
+  Write("big", R"({"objects": [)" + tenOf("A") + "]}");  // 111110 objects
+  BuildScene([](Scene& scene) { scene.CreateObject("Old"); }, "old");
+  EXPECT_THAT(LoadErrors("big"),
+              ::testing::ElementsAre(::testing::AllOf(
+                  ::testing::StartsWith("Scene 'big' couldn't be loaded: prefabs/D.json:"),
+                  ::testing::HasSubstr(": the scene expands to more than 100000 objects (prefab "
+                                       "\"D\" in prefab \"C\" in prefab \"B\" in prefab "
+                                       "\"A\" in scenes/big.json)"))));
+  EXPECT_NE(engine().scenes().FindObject("Old"), nullptr);
+}
+
+// A scene file reached through a link that leads out of the content folder is refused, as
+// sprites, sounds, pages, prefabs and data are; a link inside it is followed.
+TEST_F(SceneFileTest, ASceneLinkedFromOutsideTheContentFolderIsRefused) {
+  TempDir outside{"outside-scenes"};
+  std::ofstream(outside.Path() / "secret.json") << R"({"objects": [{"name": "Secret"}]})";
+  std::filesystem::create_symlink(outside.Path() / "secret.json", dir / "linked.json");
+  Write("ok", R"({"objects": [{"name": "Ok"}]})");
+  std::filesystem::create_symlink("ok.json", dir / "alias.json");
+
+  EXPECT_THAT(LoadErrors("linked"),
+              ::testing::ElementsAre("Scene 'linked' couldn't be loaded: scenes/linked.json: leads "
+                                     "out of the content folder"));
+  auto op = engine().scenes().LoadSceneAsync("linked");
+  Frames(2);
+  ASSERT_TRUE(op->isDone());
+  EXPECT_THAT(op->error(), ::testing::HasSubstr("leads out of the content folder"));
+  EXPECT_EQ(engine().scenes().FindObject("Secret"), nullptr);
+
+  EXPECT_THAT(LoadErrors("alias"), ::testing::IsEmpty());
+  EXPECT_NE(engine().scenes().FindObject("Ok"), nullptr);
 }
 
 TEST_F(SceneFileTest, UnsafeSceneNamesAreNotFiles) {

@@ -33,7 +33,7 @@
 #include "platform/engine/game_time.h"
 #include "platform/engine/random.h"
 #include "platform/engine/ref.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/scheduler.h"
 #include "platform/engine/services.h"
 #include "platform/engine/worker_pool.h"
