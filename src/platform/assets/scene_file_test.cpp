@@ -425,12 +425,11 @@ TEST_F(SceneFileTest, ASceneThatExpandsTooFarFailsNamingThePrefabChain) {
                                tenOf(i < 3 ? levels[i + 1] : "") + "]}");
   Write("big", R"({"objects": [)" + tenOf("A") + "]}");  // 111110 objects
   BuildScene([](Scene& scene) { scene.CreateObject("Old"); }, "old");
+  // Nine copies of A fill 99999 objects, the tenth A one more: its first B is one too many.
   EXPECT_THAT(LoadErrors("big"),
-              ::testing::ElementsAre(::testing::AllOf(
-                  ::testing::StartsWith("Scene 'big' couldn't be loaded: prefabs/D.json:"),
-                  ::testing::HasSubstr(": the scene expands to more than 100000 objects (prefab "
-                                       "\"D\" in prefab \"C\" in prefab \"B\" in prefab "
-                                       "\"A\" in scenes/big.json)"))));
+              ::testing::ElementsAre("Scene 'big' couldn't be loaded: prefabs/B.json:1:1: x9/x0: "
+                                     "the scene expands to more than 100000 objects (prefab "
+                                     "\"B\" in prefab \"A\" in scenes/big.json)"));
   EXPECT_NE(engine().scenes().FindObject("Old"), nullptr);
 }
 
