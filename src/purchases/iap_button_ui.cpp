@@ -1,7 +1,10 @@
 #include "purchases/iap_button_ui.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
+#include "economy/celebration_queue.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
@@ -220,6 +223,49 @@ void IAPButtonUI::PurchaseComplete(const Product& product) {
   }
 }
 
+namespace {
+
+// "150,000 coins, 100 crystals": what a product gives, as the player reads it.
+std::string RewardsText(const IAPProduct& product, int32_t& coins) {
+  std::string text;
+  coins = 0;
+  for (const IAPReward& reward : product.rewards) {
+    std::string part;
+    std::optional<int32_t> amount = ParseInt(reward.reward);
+    switch (reward.type) {
+      case InAppType::Coins:
+        if (amount) coins += *amount;
+        part = amount ? GroupedIntText(*amount) + " coins" : "";
+        break;
+      case InAppType::Crystals:
+        part = amount ? GroupedIntText(*amount) + " crystals" : "";
+        break;
+      case InAppType::NoAds:
+        part = "no more ads";
+        break;
+      case InAppType::VideoUnlock:
+        part = "every video game open";
+        break;
+      case InAppType::VIPUnlock:
+        part = "the VIP games";
+        break;
+    }
+    if (part.empty()) continue;
+    text += (text.empty() ? "" : ", ") + part;
+  }
+  return text;
+}
+
+}  // namespace
+
+void IAPButtonUI::CelebratePurchase(const IAPProduct& product) {
+  int32_t coins = 0;
+  std::string contents = RewardsText(product, coins);
+  std::string title = product.title.empty() ? "Thank you!" : product.title + "!";
+  CelebrationQueue::Celebrate({title, contents.empty() ? "Thank you!" : "You got " + contents,
+                               product.itemIcon, coins});
+}
+
 void IAPButtonUI::PayRewards(const Product& product) {
   if (!iapProduct) {
     Log::Warning("IAPButton " + _productID + " has no product to pay for");
@@ -256,6 +302,7 @@ void IAPButtonUI::PayRewards(const Product& product) {
     }
   }
   if (!paidKey.empty() && !paidBefore) prefs.SetInt(paidKey, 1);
+  if (!owned && !paidBefore) CelebratePurchase(*iapProduct);
 }
 
 void IAPButtonUI::PurchaseFailed(const Product& /*product*/, PurchaseFailureReason /*reason*/) {
