@@ -196,6 +196,9 @@ std::string IAPButtonUI::EditedPriceString(const std::string& localizedString) {
     end = std::min(localizedString.size(),
                    end + CharacterLength(static_cast<unsigned char>(localizedString[end])));
   }
+  // Only a decimal part of zeros goes ("149,00 ₽" -> "149 ₽"): "1,99 €" is not "1 €", which
+  // would show a price the player is not charged. (A change from dropping any two characters.)
+  if (localizedString.compare(comma, 3, ",00") != 0) return localizedString;
   std::string edited = localizedString;
   edited.erase(comma, end - comma);
   return edited;
@@ -353,7 +356,9 @@ void IAPButtonUI::RestoreClick() {
 void IAPButtonUI::OnTransactionsRestored(bool success) {
   Log::Info("Transactions restored: " + BoolText(success));
   if (!success) {
-    // The player may try again: the button comes back as it was before the click.
+    // The player may try again: the button comes back as it was before the click. (A change
+    // from stopping here with the button still disabled and busy: a dead, spinning button
+    // helps nobody.)
     if (button) button->colliderEnabled = true;
     if (titleLabel) titleLabel->object().SetActive(true);
     if (busyAnimation) busyAnimation->SetActive(false);

@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/assets/texture.h"
 #include "platform/engine/delegate.h"
 #include "platform/engine/event.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/task.h"
-#include "platform/media/texture.h"
 #include "platform/sdk/store/product_button.h"
 #include "platform/sdk/store/subscription_info.h"
 #include "purchases/purchase_types.h"
@@ -63,8 +63,8 @@ class IAPButtonUI : public ProductButton {
   void Init(const IAPProduct* newIAPProduct);
   void UpdateUI(const SpriteRef& newCurrencyIcon);
   void UpdateText() override;
-  // The price without its two-digit decimal part ("149,00 ₽" -> "149 ₽"); a comma that
-  // separates thousands ("1,299.00") leaves the text whole.
+  // The price without a decimal part of zeros ("149,00 ₽" -> "149 ₽"); any other decimal part
+  // ("1,99 €") and a comma that separates thousands ("1,299.00") leave the text whole.
   static std::string EditedPriceString(const std::string& localizedString);
   const Product* GetProduct(const std::string& id) const;
   void PurchaseComplete(const Product& product);

@@ -186,7 +186,7 @@ class PurchasesTest : public EngineTest {
   SimulatedStore* shop = nullptr;
 };
 
-TEST(EditedPriceString, DropsATwoDigitDecimalPartAndKeepsThousands) {
+TEST(EditedPriceString, DropsADecimalPartOfZerosAndKeepsCentsAndThousands) {
   struct Case {
     const char* price;
     const char* shown;
@@ -197,12 +197,15 @@ TEST(EditedPriceString, DropsATwoDigitDecimalPartAndKeepsThousands) {
       {"12,", "12,", true},
       {"12,5", "12,5", true},
       {"1.299,00 €", "1.299 €", false},
+      // Cents are part of the price: only a decimal part of zeros goes.
+      {"1,99 €", "1,99 €", false},
+      {"0,50 zł", "0,50 zł", false},
       // A comma before three digits separates thousands: every digit stays.
       {"1,299.00", "1,299.00", false},
       {"$1,299", "$1,299", false},
       {"12,345,678 ₫", "12,345,678 ₫", false},
       // Two characters are two whole characters, however many bytes they take.
-      {"12,5€", "12", false},
+      {"12,5€", "12,5€", false},
       {"12,€", "12,€", true},
   };
   for (const Case& c : cases) {
@@ -231,6 +234,17 @@ TEST_F(PurchasesTest, ButtonsShowTheirProductAndTheStorePriceOnceTheStoreIsReady
   EXPECT_FALSE(Ui("").buttonInit);
   EXPECT_EQ(Ui("").rewardLabel->text, "");
   EXPECT_EQ(LogCount("UpdateUIItems"), 2);  // at the store's report and at scene start
+}
+
+TEST_F(PurchasesTest, AProductWithoutRewardsIsStillSoldAndConfirmed) {
+  products[0].rewards.clear();
+  Build();
+  Connect();
+  EXPECT_TRUE(Ui("money50000").buttonInit);
+  EXPECT_EQ(Price("money50000"), "$0.99");
+  Buy("money50000");
+  EXPECT_THAT(Events(), ElementsAre("INAPP_money50000"));
+  EXPECT_TRUE(shop->account().open().empty());
 }
 
 TEST_F(PurchasesTest, PriceShowsADashUntilTheStoreIsReady) {
@@ -576,8 +590,8 @@ TEST_F(PurchasesTest, ClaimMoneyAddsAWholeNumberAndThrowsBeforeItsLineForAnythin
     const char* text;
     std::optional<int32_t> added;
   } cases[] = {
-      {"500", 500}, {" 500 ", 500}, {"+500", 500},      {"-20", -20},
-      {"12.5", {}}, {"5OO", {}},    {"2147483648", {}}, {"", {}},
+      {"500", 500}, {" 500 ", 500},     {"+500", 500}, {"-20", -20}, {"12.5", {}},
+      {"5OO", {}},  {"2147483648", {}}, {"", {}},      {"+-5", {}},  {"++5", {}},
   };
   for (const Case& c : cases) {
     int32_t before = Balance();
