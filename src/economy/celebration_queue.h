@@ -23,9 +23,9 @@
 #include "platform/engine/fields.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_object.h"
-#include "platform/media/audio_clip.h"
+#include "platform/assets/audio_clip.h"
 #include "platform/media/audio_source.h"
-#include "platform/media/texture.h"
+#include "platform/assets/texture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 

@@ -18,7 +18,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_object.h"
-#include "platform/media/texture.h"
+#include "platform/assets/texture.h"
 #include "platform/ui/image.h"
 
 namespace minihub {

@@ -84,7 +84,7 @@ void LockItem::InitLockItem() {
     case TypeOfLock::Shop:
       SetLabelParentActive(priceLabel, true);
       SetLabelParentActive(currentCountAdsLabelUI, false);
-      if (Label* label = priceLabel.get()) label->text = IntText(price);
+      if (Label* label = priceLabel.get()) label->text = GroupedIntText(price);
       break;
   }
   if (Image* icon = iconTypeLock.get())

@@ -141,10 +141,9 @@ void LockItemSimple::LoadVideosLeft() {
 void LockItemSimple::UpdateVideoCountLabel() {
   Label* label = videosLeftLabel.get();
   if (label == nullptr) return;
-  if (videosLeft >= 2) {
+  // The last video to watch still shows its count: an empty pill reads as broken.
+  if (videosLeft >= 1) {
     label->text = "x" + IntText(videosLeft);
-  } else if (videosLeft == 1) {
-    label->text = "";
   } else if (SceneObject* holder = label->object().parent()) {
     holder->SetActive(false);
   }

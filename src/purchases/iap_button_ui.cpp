@@ -150,7 +150,10 @@ void IAPButtonUI::UpdateUI(const SpriteRef& newCurrencyIcon) {
       at.x = 0;
       at.z = 0;
     } else if (!iapProduct->rewards.empty()) {
-      rewardLabel->text = iapProduct->rewards.front().reward;
+      // An amount reads with its thousands apart ("50,000"); any other text stays as written.
+      const std::string& reward = iapProduct->rewards.front().reward;
+      std::optional<int32_t> amount = ParseInt(reward);
+      rewardLabel->text = amount ? GroupedIntText(*amount) : reward;
     }
   }
   if (itemIcon) itemIcon->sprite = iapProduct->itemIcon;
