@@ -313,6 +313,22 @@
     s.height = h + "px";
     s.background = rgba(background);
   }
+  // The page bridge: a game page posts its messages (JSON text) to this window, and gets the
+  // app's from viewPost. A message counts only when it comes from the window of one of our
+  // iframes, which names the view; the app checks what it says.
+  window.addEventListener("message", (event) => {
+    for (const [id, view] of frames) {
+      if (event.source !== view.iframe.contentWindow || event.source === null) continue;
+      Module._minihub_page_message_js(id, typeof event.data === "string" ? event.data : "");
+      return;
+    }
+  });
+  function viewPost(id, json) {
+    const view = frames.get(id);
+    // The game pages have an origin of their own: any origin may read these messages.
+    if (view && view.iframe.contentWindow) view.iframe.contentWindow.postMessage(json, "*");
+  }
+
   function viewDestroy(id) {
     const view = frames.get(id);
     if (!view) return;
@@ -546,13 +562,15 @@
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     minihubHost: {
-      measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy,
+      measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy, viewPost,
       viewReload: (id) => frames.get(id)?.iframe.contentWindow?.location.reload(),
       soundStart, soundStop, storeLock,
     },
     onRuntimeInitialized() {
       Module._minihub_page_event_js = Module.cwrap("minihub_page_event", null,
                                                    ["number", "number", "string"]);
+      Module._minihub_page_message_js = Module.cwrap("minihub_page_message", null,
+                                                     ["number", "string"]);
       if (params.get("script")) {
         runSession(params.get("script"))
           .then((transcript) => (window.minihubTranscript = transcript))
