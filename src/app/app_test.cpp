@@ -447,16 +447,16 @@ TEST_F(ConsoleTest, ConsoleCommandsRefuseBadInputAndChangeNothing) {
       {"prefs set K bytes 1", "prefs: expected int, float or text, not \"bytes\""},
   };
   for (const Case& c : cases) {
-    Console(c.line + "\nstate Root/Probe\nstate Root/Twin\n");
+    Console(c.line + "\nstate --all Root/Probe\nstate --all Root/Twin\n");
     ASSERT_GE(lines.size(), 3u) << c.line;
     EXPECT_THAT(lines[1], HasSubstr(c.error)) << c.line;
     EXPECT_EQ(lines[1].rfind("[error] line 2: ", 0), 0u) << lines[1];
     // Nothing changed: both probes as the scene made them.
     EXPECT_THAT(
         std::vector<std::string>(lines.begin() + 2, lines.end()),
-        ElementsAre("> state Root/Probe", "Root/Probe", "  active: True, in hierarchy: True",
+        ElementsAre("> state --all Root/Probe", "Root/Probe", "  active: True, in hierarchy: True",
                     "  position: 0, 0, 0", "  Probe", "    key = \"ProbeRuns\"", "    frames = 0",
-                    "    text = \"ready\"", "> state Root/Twin", "Root/Twin",
+                    "    text = \"ready\"", "> state --all Root/Twin", "Root/Twin",
                     "  active: True, in hierarchy: True", "  position: 0, 0, 0", "  Probe",
                     "    key = \"TwinRuns\"", "    frames = 0", "    text = \"twin\""))
         << c.line;
@@ -542,8 +542,7 @@ TEST_F(RunnerTest, TimeCommandsMoveGameTimeAndTheFixedWallClock) {
                           "clock: 2024-01-15T10:01:01+02:00",  // unscaled time moves it
                           "> clock set 2024-02-01T00:00:00Z", "clock: 2024-02-01T02:00:00+02:00",
                           "> state Root/Probe", "Root/Probe", "  active: True, in hierarchy: True",
-                          "  position: 1, 2, 0", "  Probe", "    key = \"ProbeRuns\"",
-                          "    frames = 90", "    text = \"ready\""));
+                          "  position: 1, 2, 0", "  Probe", "    frames = 90"));
 }
 
 TEST_F(RunnerTest, StateShowsTheTreeAndPrefsShowTypes) {

@@ -187,17 +187,33 @@ MINIHUB_SESSION_COMMAND(prefs,
   for (const auto& entry : entries) runner.Print(PrefLine(store, entry));
 }
 
-MINIHUB_SESSION_COMMAND(state, "state [PATH]",
-                        "prints the object tree, or one object with its components' settings") {
+MINIHUB_SESSION_COMMAND(
+    state, "state [--all] [PATH [FIELD...]]",
+    "prints the object tree, or one object with the settings that differ from a fresh "
+    "component's, plus each FIELD asked for (Label.text, or text); --all prints every setting") {
   Runner& runner = TheRunner();
-  if (args.size() > 1) throw SessionError("expected at most one object path");
-  if (args.empty()) {
+  StateFilter filter;
+  std::vector<std::string> rest = args;
+  if (!rest.empty() && rest[0] == "--all") {
+    filter.all = true;
+    rest.erase(rest.begin());
+  }
+  for (const std::string& arg : rest)
+    if (arg.starts_with("-")) throw SessionError("unknown option \"" + arg + "\" (only --all)");
+  if (rest.empty()) {
     for (const std::string& line : SceneTreeLines(engine.scenes())) runner.Print(line);
     return;
   }
-  SceneObject* object = engine.scenes().FindObject(args[0]);
-  if (object == nullptr) throw SessionError("there is no object \"" + args[0] + "\"");
-  for (const std::string& line : ObjectLines(*object)) runner.Print(line);
+  SceneObject* object = engine.scenes().FindObject(rest[0]);
+  if (object == nullptr) throw SessionError("there is no object \"" + rest[0] + "\"");
+  filter.fields.assign(rest.begin() + 1, rest.end());
+  std::vector<std::string> lines;
+  try {
+    lines = ObjectLines(*object, filter);
+  } catch (const std::invalid_argument& e) {
+    throw SessionError(e.what());
+  }
+  for (const std::string& line : lines) runner.Print(line);
 }
 
 MINIHUB_SESSION_COMMAND(log, "log on|off", "shows or hides the app's log lines") {

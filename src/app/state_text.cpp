@@ -1,5 +1,8 @@
 #include "app/state_text.h"
 
+#include <map>
+#include <stdexcept>
+
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
@@ -45,6 +48,23 @@ std::string ComponentSummary(const Component& component) {
   return summary;
 }
 
+// The settings of a fresh component of the component's type, made once per type.
+const Json& DefaultSettings(const Component& component) {
+  static std::map<std::string, Json> defaults;
+  auto [it, made] = defaults.try_emplace(component.TypeName());
+  if (made) {
+    const ComponentType* type = ComponentRegistry::Instance().Find(component.TypeName());
+    it->second = type != nullptr ? type->writeSettings(*type->create()) : Json::object();
+  }
+  return it->second;
+}
+
+bool Asked(const StateFilter& filter, const std::string& type, const std::string& field) {
+  for (const std::string& asked : filter.fields)
+    if (asked == field || asked == type + "." + field) return true;
+  return false;
+}
+
 void AddTree(const SceneObject& object, int depth, std::vector<std::string>& lines) {
   if (!object.IsLive()) return;
   std::string line(static_cast<size_t>(depth) * 2, ' ');
@@ -74,20 +94,35 @@ std::vector<std::string> SceneTreeLines(SceneManager& scenes) {
   return lines;
 }
 
-std::vector<std::string> ObjectLines(const SceneObject& object) {
+std::vector<std::string> ObjectLines(const SceneObject& object, const StateFilter& filter) {
   std::vector<std::string> lines;
   lines.push_back(object.Path());
   lines.push_back("  active: " + BoolText(object.activeSelf()) +
                   ", in hierarchy: " + BoolText(object.activeInHierarchy()));
   const Vector3& p = object.transform().localPosition;
-  lines.push_back("  position: " + FloatText(p.x) + ", " + FloatText(p.y) + ", " + FloatText(p.z));
+  if (filter.all || p.x != 0 || p.y != 0 || p.z != 0)
+    lines.push_back("  position: " + FloatText(p.x) + ", " + FloatText(p.y) + ", " +
+                    FloatText(p.z));
+  std::vector<bool> found(filter.fields.size(), false);
   for (const auto& component : object.components()) {
     if (!component->IsLive()) continue;
     lines.push_back("  " + component->TypeName() + (component->enabled() ? "" : " [disabled]"));
     Json settings = ComponentRegistry::Instance().Describe(*component);
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-      lines.push_back("    " + it.key() + " = " + JsonText(it.value()));
+    const Json& defaults = DefaultSettings(*component);
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+      bool asked = Asked(filter, component->TypeName(), it.key());
+      if (asked)
+        for (size_t i = 0; i < filter.fields.size(); i++)
+          if (Asked({false, {filter.fields[i]}}, component->TypeName(), it.key())) found[i] = true;
+      auto fresh = defaults.find(it.key());
+      if (filter.all || asked || fresh == defaults.end() || *fresh != it.value())
+        lines.push_back("    " + it.key() + " = " + JsonText(it.value()));
+    }
   }
+  for (size_t i = 0; i < found.size(); i++)
+    if (!found[i])
+      throw std::invalid_argument("\"" + object.Path() + "\" has no field \"" + filter.fields[i] +
+                                  "\"");
   std::string children;
   for (const SceneObject* child : object.children())
     if (child->IsLive()) children += (children.empty() ? "" : ", ") + child->name();

@@ -16,8 +16,18 @@ class SceneObject;
 //   Counter [inactive] (Label "Taps: 3", Button)
 // with the surviving objects under "[DontDestroyOnLoad]" and the scene's under "[<scene>]".
 std::vector<std::string> SceneTreeLines(SceneManager& scenes);
-// The object's path, active flags, position, each component with its settings, its children.
-std::vector<std::string> ObjectLines(const SceneObject& object);
+// What `state PATH` prints of an object's settings: by default only those that differ from a
+// fresh component's (so a restyle of a scene file leaves behavioural transcripts alone), plus
+// the `fields` asked for ("Label.text", or "text" for every component that has one); `all`
+// prints every setting.
+struct StateFilter {
+  bool all = false;
+  std::vector<std::string> fields;
+};
+// The object's path, active flags, position (when not at its parent's origin), each component
+// with its settings, its children. Throws std::invalid_argument when an asked-for field is on
+// none of the object's components.
+std::vector<std::string> ObjectLines(const SceneObject& object, const StateFilter& filter = {});
 // "key = value (type)", texts in JSON quotes.
 std::string PrefLine(const KeyValueStore& store, const KeyValueStore::Entry& entry);
 

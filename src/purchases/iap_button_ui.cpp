@@ -10,6 +10,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
+#include "platform/prefs/store_transaction.h"
 #include "platform/session/static_events.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clickable.h"
@@ -192,20 +193,29 @@ std::string IAPButtonUI::EditedPriceString(const std::string& localizedString) {
     end = std::min(localizedString.size(),
                    end + CharacterLength(static_cast<unsigned char>(localizedString[end])));
   }
+  // Only a decimal part of zeros goes ("149,00 ₽" -> "149 ₽"): "1,99 €" is not "1 €", which
+  // would show a price the player is not charged. (A change from dropping any two characters.)
+  if (localizedString.compare(comma, 3, ",00") != 0) return localizedString;
   std::string edited = localizedString;
   edited.erase(comma, end - comma);
   return edited;
 }
 
 void IAPButtonUI::PurchaseComplete(const Product& product) {
-  if (startInit) {
-    if (IsNoAdsProduct(_productID) && product.hasReceipt()) InAppRewardController::RemoveAds();
-  } else {
-    PayRewards(product);
-  }
   KeyValueStore& prefs = Prefs();
-  if (product.hasReceipt() && product.definition.type == ProductType::NonConsumable)
-    prefs.SetInt(nonConsumableItemPrefKey + _productID, 1);
+  {
+    // The payment, the ownership and the transaction's paid mark become durable together, and
+    // before the store hears the purchase confirmed (after this handler): a kill in between
+    // leaves either none of them, and the store delivers the purchase again, or all of them.
+    StoreTransaction transaction(prefs);
+    if (startInit) {
+      if (IsNoAdsProduct(_productID) && product.hasReceipt()) InAppRewardController::RemoveAds();
+    } else {
+      PayRewards(product);
+    }
+    if (product.hasReceipt() && product.definition.type == ProductType::NonConsumable)
+      prefs.SetInt(nonConsumableItemPrefKey + _productID, 1);
+  }
   if (OnIAPPurchased.HasSubscribers()) OnIAPPurchased.Raise(_productID);
   if (!prefs.HasKey(kAnalyticsKeyPrefix + _productID)) {
     AnalyticsEventer::AddLog("INAPP_" + _productID, {});
@@ -299,7 +309,9 @@ void IAPButtonUI::RestoreClick() {
 void IAPButtonUI::OnTransactionsRestored(bool success) {
   Log::Info("Transactions restored: " + BoolText(success));
   if (!success) {
-    // The player may try again: the button comes back as it was before the click.
+    // The player may try again: the button comes back as it was before the click. (A change
+    // from stopping here with the button still disabled and busy: a dead, spinning button
+    // helps nobody.)
     if (button) button->colliderEnabled = true;
     if (titleLabel) titleLabel->object().SetActive(true);
     if (busyAnimation) busyAnimation->SetActive(false);

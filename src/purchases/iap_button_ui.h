@@ -63,8 +63,8 @@ class IAPButtonUI : public ProductButton {
   void Init(const IAPProduct* newIAPProduct);
   void UpdateUI(const SpriteRef& newCurrencyIcon);
   void UpdateText() override;
-  // The price without its two-digit decimal part ("149,00 ₽" -> "149 ₽"); a comma that
-  // separates thousands ("1,299.00") leaves the text whole.
+  // The price without a decimal part of zeros ("149,00 ₽" -> "149 ₽"); any other decimal part
+  // ("1,99 €") and a comma that separates thousands ("1,299.00") leave the text whole.
   static std::string EditedPriceString(const std::string& localizedString);
   const Product* GetProduct(const std::string& id) const;
   void PurchaseComplete(const Product& product);

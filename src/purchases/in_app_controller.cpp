@@ -24,14 +24,15 @@ namespace {
 
 using Initialised = Delegate<void(StoreController*, ExtensionProvider*, const ProductCatalog*)>;
 
-// Binds product i to button i; a product without rewards has nothing to show.
+// Binds product i to button i. A product without rewards is still bound (else its purchase
+// would stay open at the store for ever); only its amount and currency icon are not shown.
 void Bind(IAPButtonUI& button, const IAPProduct& product, const SpriteRef& coins,
           const SpriteRef& crystals) {
+  button.Init(&product);
   if (product.rewards.empty()) {
     Log::Warning("IAP product " + InAppIdName(product.id) + " has no reward to show");
     return;
   }
-  button.Init(&product);
   button.UpdateUI(product.rewards.front().type == InAppType::Crystals ? crystals : coins);
 }
 

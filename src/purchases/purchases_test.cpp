@@ -186,7 +186,7 @@ class PurchasesTest : public EngineTest {
   SimulatedStore* shop = nullptr;
 };
 
-TEST(EditedPriceString, DropsATwoDigitDecimalPartAndKeepsThousands) {
+TEST(EditedPriceString, DropsADecimalPartOfZerosAndKeepsCentsAndThousands) {
   struct Case {
     const char* price;
     const char* shown;
@@ -197,12 +197,15 @@ TEST(EditedPriceString, DropsATwoDigitDecimalPartAndKeepsThousands) {
       {"12,", "12,", true},
       {"12,5", "12,5", true},
       {"1.299,00 €", "1.299 €", false},
+      // Cents are part of the price: only a decimal part of zeros goes.
+      {"1,99 €", "1,99 €", false},
+      {"0,50 zł", "0,50 zł", false},
       // A comma before three digits separates thousands: every digit stays.
       {"1,299.00", "1,299.00", false},
       {"$1,299", "$1,299", false},
       {"12,345,678 ₫", "12,345,678 ₫", false},
       // Two characters are two whole characters, however many bytes they take.
-      {"12,5€", "12", false},
+      {"12,5€", "12,5€", false},
       {"12,€", "12,€", true},
   };
   for (const Case& c : cases) {
@@ -231,6 +234,17 @@ TEST_F(PurchasesTest, ButtonsShowTheirProductAndTheStorePriceOnceTheStoreIsReady
   EXPECT_FALSE(Ui("").buttonInit);
   EXPECT_EQ(Ui("").rewardLabel->text, "");
   EXPECT_EQ(LogCount("UpdateUIItems"), 2);  // at the store's report and at scene start
+}
+
+TEST_F(PurchasesTest, AProductWithoutRewardsIsStillSoldAndConfirmed) {
+  products[0].rewards.clear();
+  Build();
+  Connect();
+  EXPECT_TRUE(Ui("money50000").buttonInit);
+  EXPECT_EQ(Price("money50000"), "$0.99");
+  Buy("money50000");
+  EXPECT_THAT(Events(), ElementsAre("INAPP_money50000"));
+  EXPECT_TRUE(shop->account().open().empty());
 }
 
 TEST_F(PurchasesTest, PriceShowsADashUntilTheStoreIsReady) {
@@ -266,6 +280,43 @@ TEST_F(PurchasesTest, ATransactionReportedAgainAfterARestartPaysOnce) {
   EXPECT_EQ(shop->account().open().size(), 1u);
   EXPECT_EQ(LogCount("Money Added +50000"), 1);
   EXPECT_EQ(Balance(), start + 50000);
+}
+
+// A kill can come after any write of a purchase: whatever the store file and the store's
+// account hold then, the next start pays the purchase exactly once.
+TEST_F(PurchasesTest, AKillAtAnyWriteOfAPurchasePaysItExactlyOnce) {
+  struct Case {
+    const char* id;
+    int32_t coins;
+    const char* ownedKey;  // written for a non-consumable, "" for none
+  } cases[] = {
+      {"money50000", 50000, ""},
+      {"pack2", 300000, "IAPItemOwned_pack2"},
+  };
+  for (const Case& c : cases) {
+    store.DeleteAll();
+    account->Clear();
+    RestartAndBuild();
+    Connect();
+    int32_t start = Balance();
+    std::vector<std::pair<MemoryStore, StoreAccount>> moments;
+    store.onWrite = [&] { moments.emplace_back(store.Durable(), *account); };
+    Buy(c.id);
+    store.onWrite = nullptr;
+    ASSERT_EQ(Balance(), start + c.coins) << c.id;
+    ASSERT_GT(moments.size(), 1u) << c.id;
+    for (size_t i = 0; i < moments.size(); i++) {
+      store = moments[i].first;
+      *account = moments[i].second;
+      ASSERT_EQ(account->open().size(), 1u);  // the app had not confirmed it yet
+      RestartAndBuild();
+      Connect();
+      EXPECT_EQ(Balance(), start + c.coins) << c.id << " killed after write " << i;
+      if (*c.ownedKey) {
+        EXPECT_EQ(store.GetInt(c.ownedKey), 1) << c.id << " killed after write " << i;
+      }
+    }
+  }
 }
 
 TEST_F(PurchasesTest, AnAmountThatIsNotAWholeNumberFailsAloneAndTheOtherRewardsArePaid) {
@@ -539,8 +590,8 @@ TEST_F(PurchasesTest, ClaimMoneyAddsAWholeNumberAndThrowsBeforeItsLineForAnythin
     const char* text;
     std::optional<int32_t> added;
   } cases[] = {
-      {"500", 500}, {" 500 ", 500}, {"+500", 500},      {"-20", -20},
-      {"12.5", {}}, {"5OO", {}},    {"2147483648", {}}, {"", {}},
+      {"500", 500}, {" 500 ", 500},     {"+500", 500}, {"-20", -20}, {"12.5", {}},
+      {"5OO", {}},  {"2147483648", {}}, {"", {}},      {"+-5", {}},  {"++5", {}},
   };
   for (const Case& c : cases) {
     int32_t before = Balance();

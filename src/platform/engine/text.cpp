@@ -21,7 +21,11 @@ namespace {
 template <class T>
 std::optional<T> ParseWhole(std::string_view text) {
   text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // One leading sign at most: "+-5" is not a number.
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
   if (text.empty()) return std::nullopt;
   T value{};
   auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);

@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
+#include "platform/portable/rename_no_replace.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/sdk/store/subscription_info.h"
 #include "platform/session/session_commands.h"
@@ -53,6 +57,29 @@ std::string RequireString(const nlohmann::json& object, const char* name,
   if (it == object.end() || !it->is_string())
     throw std::runtime_error(where + "." + name + ": expected a text");
   return it->get<std::string>();
+}
+
+// The highest transaction number the text of an account shows: that of a "TX<number>" id, or
+// the one before "nextTransaction": <number>.
+uint64_t HighestTransactionIn(std::string_view text) {
+  auto numberAt = [&](size_t at) {
+    uint64_t value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; at++) {
+      if (value > (std::numeric_limits<uint64_t>::max() - 9) / 10) break;
+      value = value * 10 + static_cast<uint64_t>(text[at] - '0');
+    }
+    return value;
+  };
+  uint64_t highest = 0;
+  for (size_t at = text.find("TX"); at != std::string_view::npos; at = text.find("TX", at + 2))
+    highest = std::max(highest, numberAt(at + 2));
+  constexpr std::string_view kNext = "\"nextTransaction\"";
+  if (size_t at = text.find(kNext); at != std::string_view::npos) {
+    at = text.find_first_not_of(" \t\r\n:", at + kNext.size());
+    if (at != std::string_view::npos && numberAt(at) > 0)
+      highest = std::max(highest, numberAt(at) - 1);
+  }
+  return highest;
 }
 
 }  // namespace
@@ -151,12 +178,24 @@ void StoreAccount::Save() const {
 
 void StoreAccount::Load() {
   std::error_code error;
+  // A kill during a save leaves its temporary file; the account file is the old one or the new.
+  std::filesystem::path temporary = file_;
+  temporary += ".tmp";
+  std::filesystem::remove(temporary, error);
   if (!std::filesystem::exists(file_, error)) return;
+  std::string text;
   try {
     std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str());
+    std::stringstream read;
+    read << in.rdbuf();
+    text = read.str();
+    nlohmann::json json;
+    try {
+      json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+      throw std::runtime_error("it is not valid JSON (it breaks off or goes wrong near byte " +
+                               std::to_string(e.byte) + ")");
+    }
     if (!json.is_object()) throw std::runtime_error("expected a JSON object");
     std::map<std::string, Owned> owned;
     std::vector<Transaction> open;
@@ -193,12 +232,30 @@ void StoreAccount::Load() {
     open_ = std::move(open);
     nextTransaction_ = std::max<uint64_t>(next, 1);
   } catch (const std::exception& e) {
-    // Kept for a look, never overwritten: the account starts empty beside it.
-    std::filesystem::path aside = file_;
-    aside += ".corrupt";
-    std::filesystem::rename(file_, aside, error);
-    Log::Error("The store account file " + file_.string() + " cannot be read (" + e.what() +
-               "); it was moved to " + aside.string() + " and the account starts empty");
+    // The app may hold marks of transactions this account issued (a paid coin pack), so the
+    // ids go on past every one it could have issued: past the highest the unreadable text still
+    // shows, and past the clock's count of microseconds, which no account reaches one purchase
+    // at a time.
+    auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    nextTransaction_ = std::max<uint64_t>(HighestTransactionIn(text) + 1,
+                                          static_cast<uint64_t>(std::max<int64_t>(now.count(), 1)));
+    // Kept for a look, never overwritten: a second bad file goes beside the first.
+    std::filesystem::path aside;
+    for (int n = 1; n <= 1000; n++) {
+      aside = file_;
+      aside += n == 1 ? std::string(".corrupt") : ".corrupt-" + std::to_string(n);
+      error = RenameNoReplace(file_, aside);
+      if (error != std::errc::file_exists) break;
+    }
+    if (error) {
+      Log::Error("The store account file " + file_.string() + " cannot be read: " + e.what() +
+                 "; it could not be moved aside (" + error.message() +
+                 ") and the account starts empty");
+      return;
+    }
+    Log::Error("The store account file " + file_.string() + " cannot be read: " + e.what() +
+               "; it was moved to " + aside.string() + " and the account starts empty");
   }
 }
 

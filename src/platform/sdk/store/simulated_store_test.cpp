@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ namespace minihub {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 ProductCatalog TestCatalog() {
   ProductCatalog catalog;
@@ -273,25 +276,45 @@ TEST_F(StoreAccountFileTest, KeepsOwnedAndOpenPurchasesBesideTheAppsStore) {
   ASSERT_NE(again->OpenFor("coins"), nullptr);
   EXPECT_EQ(again->OpenFor("coins")->state, StoreAccount::State::Paying);
   EXPECT_EQ(again->NewTransactionId(), "TX000003");
+  // A kill in the middle of a save leaves its temporary file: the next start removes it.
+  std::ofstream(file.string() + ".tmp") << "{\"own";
+  StoreAccount::AtFile(file);
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
 }
 
-TEST_F(StoreAccountFileTest, AnUnreadableFileIsMovedAsideAndReported) {
+// Each bad file is kept beside the earlier ones, the error says what is wrong in plain words,
+// and the fresh account never repeats an id the lost one issued (the app keeps paid marks).
+TEST_F(StoreAccountFileTest, AnUnreadableFileIsMovedAsideBesideEarlierOnesAndIdsNeverRepeat) {
   LogCapture log;
-  for (const char* text : {"{not json", R"({"owned":{"noads":{"transactionId":7}}})",
-                           R"({"open":[{"productId":"a","transactionId":"b","receipt":"",
-                               "state":"Lost"}]})"}) {
-    std::filesystem::create_directories(dir);
-    std::ofstream(file) << text;
+  struct Case {
+    const char* text;
+    const char* aside;
+    const char* reason;
+  } cases[] = {
+      {"{not json", ".corrupt", "it is not valid JSON (it breaks off or goes wrong near byte 3)"},
+      {R"({"owned":{"noads":{"transactionId":7}}})", ".corrupt-2",
+       "owned.noads.transactionId: expected a text"},
+      {"", ".corrupt-3", "it is not valid JSON"},  // emptied: no trace of its ids is left
+  };
+  std::set<std::string> issued;
+  for (const Case& c : cases) {
+    {
+      auto account = StoreAccount::AtFile(file);
+      for (int i = 0; i < 2; i++) EXPECT_TRUE(issued.insert(account->NewTransactionId()).second);
+    }
+    std::ofstream(file, std::ios::trunc) << c.text;
+    log.Clear();
     auto account = StoreAccount::AtFile(file);
-    EXPECT_TRUE(account->owned().empty()) << text;
-    std::ifstream aside(file.string() + ".corrupt");
-    std::string kept((std::istreambuf_iterator<char>(aside)), {});
-    EXPECT_EQ(kept, text);
+    EXPECT_TRUE(account->owned().empty()) << c.text;
     EXPECT_FALSE(std::filesystem::exists(file));
+    std::ifstream aside(file.string() + c.aside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), c.text);
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_THAT(log.Texts(LogLevel::Error)[0],
+                HasSubstr(file.string() + " cannot be read: " + c.reason));
+    EXPECT_THAT(log.Texts(LogLevel::Error)[0], Not(HasSubstr("json.exception")));
+    EXPECT_TRUE(issued.insert(account->NewTransactionId()).second) << c.text;
   }
-  ASSERT_EQ(log.Texts(LogLevel::Error).size(), 3u);
-  EXPECT_THAT(log.Texts(LogLevel::Error)[1],
-              ::testing::HasSubstr("owned.noads.transactionId: expected a text"));
 }
 
 }  // namespace
