@@ -56,6 +56,10 @@ class AdMediationSdk {
   virtual bool IsRewardedAdReady(const std::string& adUnitId) const = 0;
   virtual void ShowRewardedAd(const std::string& adUnitId) = 0;
 
+  // An interstitial or a rewarded video covers the screen now: from a show the SDK took until
+  // its closed (or display-failed) report.
+  virtual bool IsShowingFullscreenAd() const = 0;
+
   virtual void CreateBanner(const std::string& adUnitId, BannerPosition position) = 0;
   virtual void SetBannerBackgroundColor(const std::string& adUnitId, Color color) = 0;
   virtual void ShowBanner(const std::string& adUnitId) = 0;

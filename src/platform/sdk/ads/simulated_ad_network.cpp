@@ -195,6 +195,7 @@ bool SimulatedAdNetwork::BeginShow(AdFormat format, const std::string& adUnitId,
   }
   loaded_[{format, adUnitId}] = false;
   shows_[format]++;
+  fullscreen_ = true;
   if (hand_) {
     ending.reset();
     return true;
@@ -208,6 +209,7 @@ bool SimulatedAdNetwork::BeginShow(AdFormat format, const std::string& adUnitId,
   ending = TakeEnding();
   Print(std::string(AdFormatName(format)) + " shown, ends: " + AdEndingName(*ending));
   if (ending == AdEnding::FailedToDisplay) {
+    fullscreen_ = false;
     ScheduleDisplayFailure(format, adUnitId, kDisplayFailedErrorCode);
     return false;
   }
@@ -243,10 +245,12 @@ bool SimulatedAdNetwork::EndShownAd(AdEnding ending) {
   if (!showing_) return false;
   ShownAd shown = *std::exchange(showing_, std::nullopt);
   Print(std::string(AdFormatName(shown.format)) + " ended by the viewer: " + AdEndingName(ending));
-  if (ending == AdEnding::FailedToDisplay)
+  if (ending == AdEnding::FailedToDisplay) {
+    fullscreen_ = false;
     ScheduleDisplayFailure(shown.format, shown.adUnitId, kDisplayFailedErrorCode);
-  else
+  } else {
     ScheduleEnding(shown.format, shown.adUnitId, ending, 0);
+  }
   return true;
 }
 
@@ -255,6 +259,7 @@ void SimulatedAdNetwork::ScheduleEnding(AdFormat format, const std::string& adUn
   if (format == AdFormat::Interstitial) {
     Schedule(delay, [this, adUnitId] {
       Print("interstitial closed");
+      fullscreen_ = false;
       OnInterstitialClosed.Raise(adUnitId);
     });
     return;
@@ -265,6 +270,7 @@ void SimulatedAdNetwork::ScheduleEnding(AdFormat format, const std::string& adUn
   };
   auto close = [this, adUnitId] {
     Print("rewarded closed");
+    fullscreen_ = false;
     OnRewardedClosed.Raise(adUnitId);
   };
   if (ending == AdEnding::RewardAfterClose) {
@@ -354,9 +360,11 @@ bool SimulatedAdNetwork::Report(AdFormat format, const std::string& report, int3
         .Raise(id, code);
   } else if (report == "display-failed" && format != AdFormat::Banner) {
     Print(name + " failed to display: " + IntText(code));
+    fullscreen_ = false;
     (interstitial ? OnInterstitialDisplayFailed : OnRewardedDisplayFailed).Raise(id, code);
   } else if (report == "closed" && format != AdFormat::Banner) {
     Print(name + " closed");
+    fullscreen_ = false;
     (interstitial ? OnInterstitialClosed : OnRewardedClosed).Raise(id);
   } else if (report == "displayed" && rewarded) {
     Print("rewarded displayed");

@@ -86,6 +86,7 @@ class SimulatedAdNetwork : public AdMediationSdk,
   void SetViewer(bool viewer) { viewer_ = viewer; }
   bool viewer() const { return viewer_; }
   const std::optional<ShownAd>& showing() const { return showing_; }
+  bool IsShowingFullscreenAd() const override { return fullscreen_; }
   // Ends the ad the viewer has up, its reports arriving in later frames; false when none is.
   bool EndShownAd(AdEnding ending);
   // 0: the banner reports loaded once; otherwise it reloads (and reports) every period.
@@ -175,6 +176,7 @@ class SimulatedAdNetwork : public AdMediationSdk,
   std::deque<AdEnding> endings_;
   bool viewer_ = false;
   std::optional<ShownAd> showing_;
+  bool fullscreen_ = false;  // a shown ad's closed report has not come yet
   bool hand_ = false;
 
   void Called(std::string call);
