@@ -10,7 +10,7 @@
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/prefs/store_transaction.h"
-#include "platform/web/asset_url.h"
+#include "platform/assets/asset_url.h"
 #include "services/analytics.h"
 
 namespace minihub {
