@@ -12,10 +12,9 @@ const { serve } = require("./serve.js");
 const [app, content] = process.argv.slice(2);
 const W = 360, H = 640;
 const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
-// The shown game's page window (same origin as the test page).
+// The shown game's frame (on the game's own origin), and its page's kit inside it.
 const GAME = `[...document.querySelectorAll("#views iframe")].find((f) => f.style.display === "block")`;
-const GAME_PAUSED = `(() => { try { const f = ${GAME}; return f && f.contentWindow.minihub ?
-  f.contentWindow.minihub.isPaused() : null; } catch (e) { return null; } })()`;
+const KIT = `document.querySelector("iframe").contentWindow.minihub`;
 
 async function main() {
   const page = await launch({ width: W, height: H });
@@ -43,6 +42,18 @@ async function main() {
     if (!ok) failures.push(what);
   };
   const paid = "[info] GameResultPayer: Gem Swap pays 70 coins for score 900";
+  // What the game page's kit says, evaluated inside its frame; null while there is none.
+  const inGame = async (expression) => {
+    const src = await page.evaluate(`(() => { const f = ${GAME}; return f ? f.src : null; })()`);
+    if (!src) return null;
+    return page.evaluateInFrame(src, `(() => { try { return ${expression}; } catch (e) { return null; } })()`)
+      .catch(() => null);
+  };
+  const untilInGame = async (expression, value, what, seconds = 20) => {
+    for (let i = 0; i < seconds * 10; i++, await sleep(100))
+      if ((await inGame(expression)) === value) return;
+    throw new Error("timed out: " + what);
+  };
   try {
     await page.navigate(`${server.url}index.html?seed=1`);
     await until(page, "window.minihubFirstFrame !== null", "the first frame");
@@ -51,7 +62,7 @@ async function main() {
     const coins = (await page.evaluate("window.minihubPrefs()")).shopcurrency;
 
     await page.click(180, 350);  // Gem Swap
-    await until(page, `${GAME_PAUSED} === false`, "the game's page to be told to go on");
+    await untilInGame(`${KIT}.isPaused()`, false, "the game's page to be told to go on");
     check(!(await page.evaluate(AD_SHOWN)), "a new player's first game opens without an interstitial");
 
     // Only the game's own window is heard; the game pays once, after a few seconds of play.
@@ -59,10 +70,10 @@ async function main() {
     await sleep(6000);
     check(!logs.some((l) => l.startsWith("[info] GameResultPayer:")),
           "a result from a window that is no game's is not heard");
-    const report = `${GAME}.contentWindow.minihub.reportResult({score: 900, won: false})`;
-    await page.evaluate(report);
+    const report = `(${KIT}.reportResult({score: 900, won: false}), true)`;
+    await inGame(report);
     await untilLogged(paid, "the result to be paid");
-    await page.evaluate(report);
+    await inGame(report);
     await untilLogged("[warning] GameResultPayer: refused a result from GameItem1 " +
                       "(this game has paid its result already)", "the repeat to be refused");
     check(logs.filter((l) => l === paid).length === 1, "a result is paid once, a repeat refused");
@@ -80,14 +91,14 @@ async function main() {
     await untilLogged("[ads] interstitial loaded", "the interstitial to load");
     await page.click(180, 350);
     await until(page, AD_SHOWN, "the interstitial at the launch");
-    await until(page, `${GAME_PAUSED} === true`, "the game's page to be held");
+    await untilInGame(`${KIT}.isPaused()`, true, "the game's page to be held");
     check(true, "the game is held while the interstitial covers it");
     const close = await page.evaluate(`(() => {
       const r = document.querySelector("#ad button").getBoundingClientRect();
       return [r.x + r.width / 2, r.y + r.height / 2];
     })()`);
     await page.click(...close);
-    await until(page, `${GAME_PAUSED} === false`, "the game's page to go on");
+    await untilInGame(`${KIT}.isPaused()`, false, "the game's page to go on");
     check(true, "the game goes on once the interstitial closes");
     check(errors.length === 0, `no error on the console${errors.length ? ": " + errors.join("; ") : ""}`);
   } catch (e) {
