@@ -86,7 +86,7 @@ async function main() {
     await until(page, `window.minihubPrefs().shopcurrency === ${coins + 70}`, "the coins in the wallet");
     check(true, `the paid coins reach the wallet in the menu (${coins} + 70)`);
     await sleep(1500);
-    await page.click(180, 500);  // the reward popup's OK
+    await page.click(180, 390);  // the reward popup's OK
     await sleep(500);
     await untilLogged("[ads] interstitial loaded", "the interstitial to load");
     await page.click(180, 350);
