@@ -75,6 +75,10 @@ class TimeBasedItem : public Component {
   void OnFrame() override { UpdateIndicator(); }
 
   static void DescribeFields(FieldTable<TimeBasedItem>& t);
+
+ private:
+  // The popup of an opened chest, with the chest's own picture.
+  void CelebrateChest(int32_t coins);
 };
 
 }  // namespace minihub

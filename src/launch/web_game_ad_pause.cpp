@@ -11,7 +11,7 @@ MINIHUB_REGISTER_COMPONENT(WebGameAdPause);
 void WebGameAdPause::Update() {
   if (!webView) return;
   const AdMediationSdk* ads = engine().services().Get<AdMediationSdk>();
-  webView->SetPagePaused(ads != nullptr && ads->IsShowingFullscreenAd());
+  webView->SetPagePaused(ads != nullptr && ads->IsAdOnScreen());
 }
 
 }  // namespace minihub
