@@ -321,8 +321,7 @@ std::string FileAccessRules(const std::filesystem::path& contentDir) {
   return rules.dump();
 }
 
-GtkWebViewPlatform::GtkWebViewPlatform(GtkOverlay* overlay)
-    : overlay_(overlay), session_(webkit_network_session_new_ephemeral()) {
+GtkWebViewPlatform::GtkWebViewPlatform(GtkOverlay* overlay) : overlay_(overlay) {
   // Cleared when the window goes; later views are then made without a place on screen.
   if (overlay_)
     g_object_add_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
@@ -332,7 +331,7 @@ GtkWebViewPlatform::~GtkWebViewPlatform() {
   if (overlay_)
     g_object_remove_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
   if (filter_) webkit_user_content_filter_unref(filter_);
-  g_object_unref(session_);
+  if (session_) g_object_unref(session_);
   std::error_code ignored;
   if (!filterStore_.empty()) std::filesystem::remove_all(filterStore_, ignored);
 }
@@ -380,6 +379,9 @@ WebKitUserContentFilter* GtkWebViewPlatform::FilterFor(const std::filesystem::pa
 
 std::unique_ptr<WebViewBackend> GtkWebViewPlatform::Create(const std::filesystem::path& contentDir,
                                                            WebViewBackend::Reports reports) {
+  // Made with the first view: the session starts WebKit's network process, which a window that
+  // never shows a page does not need.
+  if (!session_) session_ = webkit_network_session_new_ephemeral();
   WebKitUserContentFilter* filter = FilterFor(contentDir);
   return std::make_unique<GtkWebViewBackend>(contentDir, std::move(reports), overlay_, session_,
                                              filter);
