@@ -17,8 +17,8 @@
 
 #include "app/desktop/scene_painter.h"
 #include "platform/assets/asset_database.h"
+#include "platform/assets/scene_file.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_file.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"

@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include "economy/rewarded_video_controller.h"
+#include "platform/assets/scene_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
-#include "platform/engine/scene_file.h"
 #include "platform/engine/scene_object.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"

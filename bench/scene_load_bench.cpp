@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/assets/scene_file.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/log.h"
-#include "platform/engine/scene_file.h"
 #include "platform/prefs/memory_store.h"
 
 namespace minihub {

@@ -2,7 +2,7 @@
 // prefabs are there to be placed, one of them nested in the other, and a sprite, a clip and a
 // sound to be named.
 #include "content_fixture.h"
-#include "platform/engine/scene_file.h"
+#include "platform/assets/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace minihub;

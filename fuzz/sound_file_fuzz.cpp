@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "content_fixture.h"
-#include "platform/media/audio_clip.h"
+#include "platform/assets/audio_clip.h"
 #include "platform/portable/audio_file_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

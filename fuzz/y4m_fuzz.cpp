@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "content_fixture.h"
-#include "platform/media/video_clip.h"
+#include "platform/assets/video_clip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace minihub;

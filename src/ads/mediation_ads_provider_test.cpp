@@ -9,8 +9,8 @@
 
 #include "ads/ads_manager.h"
 #include "ads/ads_test_support.h"
+#include "platform/assets/scene_file.h"
 #include "platform/engine/scene.h"
-#include "platform/engine/scene_file.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/testing/engine_fixture.h"

@@ -1,7 +1,7 @@
 #include "app/content.h"
 
+#include "platform/assets/scene_file.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/scene_file.h"
 
 namespace minihub {
 

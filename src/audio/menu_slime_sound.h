@@ -3,9 +3,9 @@
 // bindable. With no SoundPlayer::Instance they do nothing.
 #pragma once
 
+#include "platform/assets/audio_clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
-#include "platform/media/audio_clip.h"
 
 namespace minihub {
 

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/assets/audio_clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/ref.h"
-#include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
 
 namespace minihub {

@@ -5,10 +5,10 @@
 // Tapping its object toggles it (OnClick); PublicOnClick is the same for other components.
 #pragma once
 
+#include "platform/assets/texture.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/ref.h"
-#include "platform/media/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 

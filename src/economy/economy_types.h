@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assets/texture.h"
+#include "platform/assets/video_clip.h"
 #include "platform/engine/fields.h"
-#include "platform/media/texture.h"
-#include "platform/media/video_clip.h"
 
 namespace minihub {
 

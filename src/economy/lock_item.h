@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "economy/economy_types.h"
+#include "platform/assets/texture.h"
 #include "platform/engine/component.h"
 #include "platform/engine/delegate.h"
 #include "platform/engine/event.h"
@@ -26,7 +27,6 @@
 #include "platform/engine/game_time.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_object.h"
-#include "platform/media/texture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 

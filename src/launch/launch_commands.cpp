@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/assets/asset_url.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/process_statics.h"
 #include "platform/engine/ref.h"
@@ -9,7 +10,6 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text.h"
 #include "platform/session/session_commands.h"
-#include "platform/web/asset_url.h"
 #include "platform/web/back_button.h"
 #include "platform/web/web_view.h"
 

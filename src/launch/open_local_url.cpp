@@ -1,11 +1,11 @@
 #include "launch/open_local_url.h"
 
+#include "platform/assets/asset_url.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/ui/clickable.h"
-#include "platform/web/asset_url.h"
 
 namespace minihub {
 

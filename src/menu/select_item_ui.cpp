@@ -1,7 +1,7 @@
 #include "menu/select_item_ui.h"
 
+#include "platform/assets/render_texture.h"
 #include "platform/engine/component_registry.h"
-#include "platform/media/render_texture.h"
 #include "platform/ui/clickable.h"
 
 namespace minihub {

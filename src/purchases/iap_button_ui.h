@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/assets/texture.h"
 #include "platform/engine/delegate.h"
 #include "platform/engine/event.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/task.h"
-#include "platform/media/texture.h"
 #include "platform/sdk/store/product_button.h"
 #include "platform/sdk/store/subscription_info.h"
 #include "purchases/purchase_types.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/texture.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/ref.h"
-#include "platform/media/texture.h"
 #include "platform/sdk/store/store_purchasing.h"
 #include "purchases/purchase_types.h"
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assets/texture.h"
 #include "platform/engine/fields.h"
-#include "platform/media/texture.h"
 
 namespace minihub {
 

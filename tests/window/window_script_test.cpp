@@ -234,7 +234,7 @@ TEST_F(DesktopWindowScriptTest, PagesShareOneViewAFailedPageShowsOursAndTheViewG
   EXPECT_LT(pageLeft, cream / 4);
 }
 
-TEST_F(DesktopWindowScriptTest, TheWebViewSitsInsideThePhoneScreenOfALandscapeWindow) {
+TEST_F(DesktopWindowScriptTest, TheWebViewFillsALandscapeWindow) {
   // Green for the page's first 180 CSS pixels, blue after: half of the phone's 360.
   std::ofstream(root / "content" / "game" / "half.html")
       << "<html><body style=\"margin:0;background:#0000c0\">"
@@ -250,16 +250,13 @@ TEST_F(DesktopWindowScriptTest, TheWebViewSitsInsideThePhoneScreenOfALandscapeWi
   Picture shot = Picture::Load(page);
   ASSERT_EQ(shot.width, 900) << Output();
   ASSERT_EQ(shot.height, 500);
-  // The phone screen is 500 * 9 / 16 = 281 pixels wide, centred: 309..590. The page is laid
-  // out 360 CSS pixels wide as on the phone, so its green half ends in the middle, at 450.
-  for (int x : {312, 430})
+  // The phone's screen fills the window (the app fills any shape), and so does the page's view
+  // (it has no margins); the page is laid out 360 CSS pixels wide as on the phone, so its green
+  // half ends in the middle, at 450.
+  for (int x : {20, 312, 430})
     EXPECT_TRUE(Near(shot.At(x, 250), 0xff00c000u)) << x << ": " << std::hex << shot.At(x, 250);
-  for (int x : {470, 587})
+  for (int x : {470, 587, 880})
     EXPECT_TRUE(Near(shot.At(x, 250), 0xff0000c0u)) << x << ": " << std::hex << shot.At(x, 250);
-  for (int x : {20, 300, 600, 880}) {
-    EXPECT_FALSE(Near(shot.At(x, 250), 0xff00c000u)) << x << " is outside the phone";
-    EXPECT_FALSE(Near(shot.At(x, 250), 0xff0000c0u)) << x << " is outside the phone";
-  }
 }
 
 }  // namespace

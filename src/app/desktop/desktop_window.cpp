@@ -75,14 +75,9 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
   g_object_ref_sink(window_);
   gtk_window_set_title(GTK_WINDOW(window_), "minihub");
   gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
-  // The phone's screen keeps its shape inside the window: the canvas, the web views and the ad
-  // overlay all sit in the aspect frame; the window around it shows the letterbox.
-  GtkWidget* phone =
-      gtk_aspect_frame_new(0.5f, 0.5f, ScreenFrame::kWidth / ScreenFrame::kHeight, FALSE);
+  // The phone's screen fills the window, whatever its shape (see FillScreen): the canvas, the
+  // web views and the ad overlay all sit in one overlay.
   gtk_widget_add_css_class(window_, "minihub-window");
-  gtk_widget_add_css_class(phone, "minihub-window");
-  gtk_widget_set_hexpand(phone, TRUE);
-  gtk_widget_set_vexpand(phone, TRUE);
   overlay_ = gtk_overlay_new();
   gtk_widget_set_overflow(overlay_, GTK_OVERFLOW_HIDDEN);
   canvas_ = gtk_drawing_area_new();
@@ -95,8 +90,10 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
       },
       this, nullptr);
   gtk_overlay_set_child(GTK_OVERLAY(overlay_), canvas_);
-  gtk_aspect_frame_set_child(GTK_ASPECT_FRAME(phone), overlay_);
-  gtk_window_set_child(GTK_WINDOW(window_), phone);
+  gtk_widget_add_css_class(overlay_, "minihub-window");
+  gtk_widget_set_hexpand(overlay_, TRUE);
+  gtk_widget_set_vexpand(overlay_, TRUE);
+  gtk_window_set_child(GTK_WINDOW(window_), overlay_);
 
   GtkGesture* drag = gtk_gesture_drag_new();
   g_signal_connect(drag, "drag-begin", G_CALLBACK(OnDragBegin), this);
@@ -260,7 +257,9 @@ void DesktopWindow::Draw(GtkWidget*, cairo_t* cr, int width, int height, void* d
   auto* self = static_cast<DesktopWindow*>(data);
   Engine* engine = Engine::CurrentOrNull();
   if (!engine || engine != self->engine_) return;
-  self->painter_.Paint(cr, *engine, ScreenFrame::Fit(width, height));
+  const ScreenFrame frame = ScreenFrame::Fit(width, height);
+  ScreenSpace::Of(*engine) = ScreenSpace::Of(frame, width, height);
+  self->painter_.Paint(cr, *engine, frame);
 }
 
 ScreenFrame DesktopWindow::frame() const {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/assets/asset_url.h"
 #include "platform/engine/log.h"
-#include "platform/web/asset_url.h"
 
 namespace minihub {
 

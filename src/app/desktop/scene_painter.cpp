@@ -8,9 +8,10 @@
 #include <functional>
 
 #include "app/desktop/y4m_frames.h"
+#include "platform/assets/asset_url.h"
+#include "platform/assets/render_texture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/media/render_texture.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/modal_backdrop.h"
 #include "platform/ui/progress_slider.h"
 #include "platform/ui/texture_widget.h"
-#include "platform/web/asset_url.h"
 
 namespace minihub {
 
@@ -373,11 +373,6 @@ cairo_surface_t* ScenePainter::Sized(cairo_surface_t* picture, const SliceBorder
 
 void ScenePainter::Paint(cairo_t* cr, Engine& engine, const ScreenFrame& frame) {
   cairo_save(cr);
-  cairo_set_source_rgb(cr, 0.09, 0.07, 0.16);
-  cairo_paint(cr);
-  cairo_rectangle(cr, frame.left, frame.top, ScreenFrame::kWidth * frame.scale,
-                  ScreenFrame::kHeight * frame.scale);
-  cairo_clip(cr);
   cairo_set_source_rgb(cr, 0.2, 0.22, 0.3);
   cairo_paint(cr);
   for (const DrawnWidget& drawn : DrawList(engine)) {
@@ -420,7 +415,8 @@ cairo_surface_t* ScenePainter::ShownVideoFrame(const TextureWidget& widget) {
 void ScenePainter::PaintBanner(cairo_t* cr, Engine& engine, const ScreenFrame& frame) {
   SimulatedAdNetwork* ads = engine.services().Get<SimulatedAdNetwork>();
   if (!ads || !ads->bannerCreated() || !ads->bannerVisible()) return;
-  for (const BannerPart& part : BannerParts(ads->bannerColor())) {
+  const ScreenSpace* space = engine.services().Get<ScreenSpace>();
+  for (const BannerPart& part : BannerParts(ads->bannerColor(), space ? *space : ScreenSpace{})) {
     if (part.fill.a > 0) {
       RoundedRectPath(cr, ToPixels(frame, part.rect), part.cornerRadius * frame.scale);
       SetColor(cr, part.fill);

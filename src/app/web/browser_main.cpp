@@ -5,11 +5,13 @@
 //
 // Play: minihub_start, then minihub_frame on every animation frame (the frames it runs, the
 // ad overlay's state and the display list to draw), minihub_pointer for the finger,
-// minihub_back for the phone's back button, minihub_close_ad for the ad's close button,
+// minihub_back for the phone's back button, minihub_safe_area for the edges the phone covers,
+// minihub_close_ad for the ad's close button,
 // minihub_page_event for what an iframe's page did, minihub_prefs for what is stored and
 // minihub_set_pref to store a value.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -26,13 +28,13 @@
 #include "app/web/display_list.h"
 #include "app/web/frame_pacer.h"
 #include "app/web/pointer_gesture.h"
+#include "platform/assets/asset_url.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/audio_output.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
-#include "platform/web/asset_url.h"
 #include "platform/web/back_button.h"
 #include "platform/web/web_view_placement.h"
 
@@ -256,6 +258,9 @@ class BrowserApp {
 
   void Back() { BackButton::Of(runner_->engine()).Press(); }
 
+  // The edges of the page that the phone covers (env(safe-area-inset-*)), in CSS pixels.
+  void SetSafeArea(const EdgeInsets& insets) { safeCss_ = insets; }
+
   // What the player owns, as stored: {"key": value, ...}.
   const std::string& Prefs() {
     KeyValueStore& store = runner_->store();
@@ -318,9 +323,14 @@ class BrowserApp {
     width_ = cssWidth * pixelRatio_;
     height_ = cssHeight * pixelRatio_;
     frame_ = ScreenFrame::Fit(width_, height_);
-    ScreenFrame css = ScreenFrame::Fit(cssWidth, cssHeight);
-    webViews_->SetScreen(
-        {css.left, css.top, ScreenFrame::kWidth * css.scale, ScreenFrame::kHeight * css.scale});
+    const EdgeInsets& safe = safeCss_;
+    ScreenSpace::Of(runner_->engine()) =
+        ScreenSpace::Of(frame_, width_, height_,
+                        {safe.left * pixelRatio_, safe.top * pixelRatio_, safe.right * pixelRatio_,
+                         safe.bottom * pixelRatio_});
+    // The web views have the whole page but what the phone covers.
+    webViews_->SetScreen({safe.left, safe.top, std::max(0.0, cssWidth - safe.left - safe.right),
+                          std::max(0.0, cssHeight - safe.top - safe.bottom)});
   }
 
   // A shown interstitial or rewarded video covers the screen for kAdSeconds of real time with
@@ -371,6 +381,7 @@ class BrowserApp {
   PointerGesture finger_;
   ScreenFrame frame_;
   double width_ = 0, height_ = 0, pixelRatio_ = 1;
+  EdgeInsets safeCss_;
   int adSecondsLeft_ = 0;
   double adShownAt_ = -1, adShownSince_ = 0;
   uint64_t storeSignature_ = 0;
@@ -441,6 +452,11 @@ EMSCRIPTEN_KEEPALIVE void minihub_pointer(int phase, double x, double y) {
 
 EMSCRIPTEN_KEEPALIVE void minihub_back() {
   if (minihub::app) minihub::app->Back();
+}
+
+// The page's safe area: the CSS pixels of each edge that the phone covers (a notch, a bar).
+EMSCRIPTEN_KEEPALIVE void minihub_safe_area(double left, double top, double right, double bottom) {
+  if (minihub::app) minihub::app->SetSafeArea({left, top, right, bottom});
 }
 
 // The player's store as JSON (for tests and support).

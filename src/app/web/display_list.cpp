@@ -7,16 +7,16 @@
 #include <fstream>
 #include <numbers>
 
+#include "platform/assets/asset_url.h"
+#include "platform/assets/render_texture.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/media/render_texture.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/modal_backdrop.h"
 #include "platform/ui/progress_slider.h"
 #include "platform/ui/texture_widget.h"
-#include "platform/web/asset_url.h"
 
 namespace minihub {
 
@@ -198,8 +198,7 @@ std::optional<PictureSize> DisplayListBuilder::Picture(const std::string& conten
 std::string DisplayListBuilder::Build(Engine& engine, const ScreenFrame& frame, double width,
                                       double height) {
   Json items = Json::array();
-  const PixelRect screen{frame.left, frame.top, ScreenFrame::kWidth * frame.scale,
-                         ScreenFrame::kHeight * frame.scale};
+  const PixelRect screen{0, 0, width, height};  // the app fills the window (FillScreen)
   Painter painter(frame, measure_, items);
   items.push_back(Fill(screen, {0.2f, 0.22f, 0.3f, 1}));
   for (const DrawnWidget& drawn : DrawList(engine)) {
@@ -222,7 +221,8 @@ std::string DisplayListBuilder::Build(Engine& engine, const ScreenFrame& frame, 
   // The simulated ad network's banner, while shown: a strip along the bottom.
   SimulatedAdNetwork* ads = engine.services().Get<SimulatedAdNetwork>();
   if (ads && ads->bannerCreated() && ads->bannerVisible()) {
-    for (const BannerPart& part : BannerParts(ads->bannerColor())) {
+    const ScreenSpace* space = engine.services().Get<ScreenSpace>();
+    for (const BannerPart& part : BannerParts(ads->bannerColor(), space ? *space : ScreenSpace{})) {
       if (part.fill.a > 0)
         items.push_back(
             Fill(ToPixels(frame, part.rect), part.fill, part.cornerRadius * frame.scale));

@@ -7,7 +7,8 @@
 //   DisplayListBuilder builder(engine.contentDir(), measure);
 //   std::string json = builder.Build(engine, ScreenFrame::Fit(width, height));
 //
-// The list is JSON: {"width", "height", "screen": [x, y, w, h], "items": [...]}, each item one
+// The list is JSON: {"width", "height", "screen": [x, y, w, h] (the whole canvas: the app fills
+// it), "items": [...]}, each item one
 // of
 //   {"fill": [x, y, w, h], "color": [r, g, b, a], "radius": R, "gradient": [r, g, b, a]}
 //   {"sprite": "sprites/coin.png", "at": [x, y, w, h], "patches": [[sx, sy, sw, sh, dx, dy,

@@ -457,6 +457,8 @@
     const pointer = Module.cwrap("minihub_pointer", null, ["number", "number", "number"]);
     const back = Module.cwrap("minihub_back", null, []);
     const closeAd = Module.cwrap("minihub_close_ad", null, []);
+    const safeArea = Module.cwrap("minihub_safe_area", null,
+                                  ["number", "number", "number", "number"]);
     const prefs = Module.cwrap("minihub_prefs", "string", []);
     window.minihubPrefs = () => JSON.parse(prefs());
     const setPref = Module.cwrap("minihub_set_pref", "number", ["string", "string"]);
@@ -470,8 +472,17 @@
     }
     status.remove();
     let storeWrites = null;
+    // The phone's safe area, as CSS has it (env(safe-area-inset-*) on #safe's padding).
+    const safeProbe = document.getElementById("safe");
+    let safeKey = "";
     function tick(now) {
       const width = canvas.clientWidth, height = canvas.clientHeight;
+      const inset = getComputedStyle(safeProbe);
+      const edges = ["Left", "Top", "Right", "Bottom"].map((e) => parseFloat(inset["padding" + e]) || 0);
+      if (edges.join() !== safeKey) {
+        safeKey = edges.join();
+        safeArea(...edges);
+      }
       const ratio = window.devicePixelRatio || 1;
       if (canvas.width !== Math.round(width * ratio)) canvas.width = Math.round(width * ratio);
       if (canvas.height !== Math.round(height * ratio)) canvas.height = Math.round(height * ratio);

@@ -7,8 +7,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/assets/asset_url.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/text.h"
-#include "platform/web/asset_url.h"
 
 namespace minihub {
 namespace {
@@ -44,6 +45,11 @@ std::pair<int, int> ReadPngSize(const std::filesystem::path& file, std::string_v
 }  // namespace
 
 AssetDatabase::AssetDatabase(std::filesystem::path root) : root_(std::move(root)) {}
+
+AssetDatabase& Engine::assets() {
+  if (!assets_) assets_ = std::make_shared<AssetDatabase>(contentDir_);
+  return *assets_;
+}
 
 std::filesystem::path AssetDatabase::Resolve(std::string_view path) const {
   // Content paths come from scene and data files: none may reach outside the folder.

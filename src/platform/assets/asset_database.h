@@ -28,13 +28,13 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/assets/audio_clip.h"
 #include "platform/assets/json_document.h"
+#include "platform/assets/render_texture.h"
+#include "platform/assets/texture.h"
+#include "platform/assets/video_clip.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/log.h"
-#include "platform/media/audio_clip.h"
-#include "platform/media/render_texture.h"
-#include "platform/media/texture.h"
-#include "platform/media/video_clip.h"
 
 namespace minihub {
 

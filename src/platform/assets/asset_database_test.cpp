@@ -10,7 +10,7 @@
 #endif
 
 #include "platform/assets/asset_database.h"
-#include "platform/media/ogg_header.h"
+#include "platform/assets/ogg_header.h"
 #include "platform/media/resources.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/testing/temp_dir.h"

@@ -445,6 +445,12 @@ JsonDocument JsonDocument::ReadFile(const std::filesystem::path& file, std::stri
   return Parse(text, std::move(name));
 }
 
+std::string JsonDocument::PositionText(const Json* value) const {
+  JsonPosition at = Locate(value);
+  if (at.line == 0) return "";
+  return ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
 JsonPosition JsonDocument::Locate(const Json* value) const {
   // Walks the values in document order, the order in which the reader recorded their starts.
   struct Step {

@@ -29,7 +29,7 @@ struct JsonPosition {
   uint32_t column = 0;
 };
 
-class JsonDocument {
+class JsonDocument : public JsonPositions {
  public:
   static constexpr size_t kMaxDepth = 1024;
 
@@ -44,6 +44,7 @@ class JsonDocument {
   JsonPosition Locate(const Json* value) const;
   // "name:line:column", or the name alone when the value is not in the document.
   std::string Where(const Json* value) const;
+  std::string PositionText(const Json* value) const override;
 
  private:
   Json root_;

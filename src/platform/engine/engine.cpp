@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/assets/asset_database.h"
 #include "platform/engine/log.h"
 #include "platform/engine/process_statics.h"
 
@@ -32,7 +31,6 @@ Engine::Engine(EngineOptions options)
   workers_ = std::make_unique<WorkerPool>(options.workerThreads);
   scheduler_ = std::make_unique<Scheduler>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
-  assets_ = std::make_unique<AssetDatabase>(contentDir_);
 }
 
 Engine::~Engine() {

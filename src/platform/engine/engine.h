@@ -93,8 +93,9 @@ class Engine {
   WorkerPool& workers() { return *workers_; }
   Scheduler& scheduler() { return *scheduler_; }
   const std::filesystem::path& contentDir() const { return contentDir_; }
-  // Sprites, clips and data assets of contentDir().
-  AssetDatabase& assets() { return *assets_; }
+  // Sprites, clips and data assets of contentDir(), made on first use. Defined by the assets
+  // layer (asset_database.cpp), which builds on this one.
+  AssetDatabase& assets();
 
   // Runs work on the frame thread at step 0 of the next frame. Safe from any thread.
   void Post(std::function<void()> work);
@@ -132,7 +133,7 @@ class Engine {
   std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<SceneManager> scenes_;
-  std::unique_ptr<AssetDatabase> assets_;
+  std::shared_ptr<AssetDatabase> assets_;  // shared: its deleter is made where the type is known
 
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;

@@ -1,15 +1,12 @@
 #include "platform/engine/fields.h"
 
-#include "platform/assets/json_document.h"
+#include "platform/engine/text.h"
 
 namespace minihub {
 
 void FieldContext::Fail(const std::string& problem) const {
   std::string where = file.str();
-  if (document != nullptr && value != nullptr) {
-    JsonPosition at = document->Locate(value);
-    if (at.line != 0) where += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
-  }
+  if (document != nullptr && value != nullptr) where += document->PositionText(value);
   if (!objectPath.empty()) where += (where.empty() ? "" : ": ") + objectPath.str();
   if (std::string path = field.str(); !path.empty()) where += (where.empty() ? "" : ": ") + path;
   std::string text = where.empty() ? problem : where + ": " + problem;

@@ -50,7 +50,16 @@ class ContentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class JsonDocument;
+// A parsed file that can tell where one of its values starts (the assets layer's JsonDocument),
+// so that an error names the line and column.
+class JsonPositions {
+ public:
+  // ":<line>:<column>", or "" when the value's place is unknown.
+  virtual std::string PositionText(const Json* value) const = 0;
+
+ protected:
+  ~JsonPositions() = default;
+};
 
 // A text that the contexts of one file or object share: a copy counts a reference instead of
 // copying the characters (a load copies a context for every field it reads). A context made by
@@ -201,7 +210,7 @@ struct FieldContext {
   FieldPath field;        // "Label.text", "lockItems[0].items[2].price"
   SharedText note;        // said after the problem: "(prefab \"Item\" in scenes/menu.json)"
   // The document and the value being read, for the line and column of an error.
-  const JsonDocument* document = nullptr;
+  const JsonPositions* document = nullptr;
   const Json* value = nullptr;
   // When set, a bad member of an object is recorded here and the rest is still read, so that
   // one load reports every error of a file; the caller fails afterwards.

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/audio_clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
-#include "platform/media/audio_clip.h"
 #include "platform/media/audio_output.h"
 
 namespace minihub {

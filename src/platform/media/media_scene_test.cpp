@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/assets/asset_database.h"
-#include "platform/engine/scene_file.h"
+#include "platform/assets/scene_file.h"
 #include "platform/engine/scene_object.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/particle_system.h"

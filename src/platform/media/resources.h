@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/media/audio_clip.h"
+#include "platform/assets/audio_clip.h"
 
 namespace minihub {
 

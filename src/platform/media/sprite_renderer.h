@@ -3,9 +3,9 @@
 //   renderer.sprite = sprites[next];
 #pragma once
 
+#include "platform/assets/texture.h"
 #include "platform/engine/math.h"
 #include "platform/media/renderer.h"
-#include "platform/media/texture.h"
 
 namespace minihub {
 

@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
+#include "platform/assets/render_texture.h"
+#include "platform/assets/video_clip.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
-#include "platform/media/render_texture.h"
-#include "platform/media/video_clip.h"
 
 namespace minihub {
 

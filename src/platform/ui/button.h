@@ -21,8 +21,8 @@
 
 #include <vector>
 
+#include "platform/assets/texture.h"
 #include "platform/engine/delegate.h"
-#include "platform/media/texture.h"
 #include "platform/ui/clickable.h"
 #include "platform/ui/widget.h"
 

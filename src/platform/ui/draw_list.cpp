@@ -30,6 +30,63 @@ Vector2 ScreenFrame::ToPixels(Vector2 units) const {
           static_cast<float>(top + (kHeight - units.y) * scale)};
 }
 
+ScreenSpace ScreenSpace::Of(const ScreenFrame& frame, double widthPx, double heightPx,
+                            const EdgeInsets& safePx) {
+  ScreenSpace space;
+  if (frame.scale <= 0) return space;
+  const double s = frame.scale;
+  const double below = heightPx - frame.top - kScreenSize.y * s;  // pixels under the design
+  space.visible = {static_cast<float>(-frame.left / s), static_cast<float>(-below / s),
+                   static_cast<float>(widthPx / s), static_cast<float>(heightPx / s)};
+  space.safeLeft = static_cast<float>(std::max(0.0, safePx.left) / s);
+  space.safeTop = static_cast<float>(std::max(0.0, safePx.top) / s);
+  space.safeRight = static_cast<float>(std::max(0.0, safePx.right) / s);
+  space.safeBottom = static_cast<float>(std::max(0.0, safePx.bottom) / s);
+  return space;
+}
+
+ScreenSpace& ScreenSpace::Of(Engine& engine) {
+  return engine.services().GetOrCreate<ScreenSpace>();
+}
+
+Rect FillScreen(const Rect& r, const ScreenSpace& space) {
+  constexpr float W = kScreenSize.x, H = kScreenSize.y;
+  const Rect& v = space.visible;
+  if (r.x <= 0 && r.y <= 0 && r.x + r.width >= W && r.y + r.height >= H) {
+    // Grown about the design screen's centre until it reaches every edge of the window.
+    const float cx = W / 2, cy = H / 2;
+    float k = 1;
+    if (r.x < cx) k = std::max(k, (cx - v.x) / (cx - r.x));
+    if (r.x + r.width > cx) k = std::max(k, (v.x + v.width - cx) / (r.x + r.width - cx));
+    if (r.y < cy) k = std::max(k, (cy - v.y) / (cy - r.y));
+    if (r.y + r.height > cy) k = std::max(k, (v.y + v.height - cy) / (r.y + r.height - cy));
+    return {cx + (r.x - cx) * k, cy + (r.y - cy) * k, r.width * k, r.height * k};
+  }
+  const bool top = r.y >= H - kEdgeBand, bottom = r.y + r.height <= kEdgeBand;
+  if (!top && !bottom) return r;
+  Rect placed = r;
+  const bool fullWidth = r.x <= 0 && r.x + r.width >= W;
+  if (top) {
+    placed.y += v.y + v.height - space.safeTop - H;
+    if (fullWidth && r.y + r.height >= H) placed.height += space.safeTop;  // under the notch
+  } else {
+    placed.y += v.y + space.safeBottom;
+    if (fullWidth && r.y <= 0) {
+      placed.y -= space.safeBottom;
+      placed.height += space.safeBottom;
+    }
+  }
+  if (fullWidth) {
+    placed.x = std::min(r.x, v.x);
+    placed.width = std::max(r.x + r.width, v.x + v.width) - placed.x;
+  } else if (r.x + r.width <= W / 2) {
+    placed.x += v.x + space.safeLeft;
+  } else if (r.x >= W / 2) {
+    placed.x += v.x + v.width - space.safeRight - W;
+  }
+  return placed;
+}
+
 PixelRect ToPixels(const ScreenFrame& frame, const Rect& rect) {
   Vector2 topLeft = frame.ToPixels({rect.x, rect.y + rect.height});
   return {topLeft.x, topLeft.y, rect.width * frame.scale, rect.height * frame.scale};
@@ -217,7 +274,7 @@ void BannerPart::StyleLabel(minihub::Label& label) const {
   label.wrap = false;
 }
 
-std::vector<BannerPart> BannerParts(const Color& background) {
+std::vector<BannerPart> BannerParts(const Color& background, const ScreenSpace& space) {
   auto text = [](BannerPart& part, const char* words, float size, const Color& color, bool bold) {
     part.text = words;
     part.fontSize = size;
@@ -247,6 +304,9 @@ std::vector<BannerPart> BannerParts(const Color& background) {
   parts[5].fill = {0.2f, 0.78f, 0.35f, 1};
   parts[5].cornerRadius = 44;
   text(parts[5], "Open", 44, white, true);
+  // The strip is a bar of the bottom edge; the ad keeps its shape on it.
+  parts[0].rect = FillScreen(parts[0].rect, space);
+  for (size_t i = 1; i < parts.size(); ++i) parts[i].rect.y += space.visible.y + space.safeBottom;
   return parts;
 }
 

@@ -1,6 +1,7 @@
 // What a painter draws and where, apart from how it draws it: the order of the widgets, the
-// pressed / disabled look of buttons, the screen's place in the window, the nine-slice patches
-// of a sprite and the rules that fit a label's text in its rectangle. The desktop painter
+// pressed / disabled look of buttons, the screen's place in the window and how the app fills a
+// screen of any shape, the nine-slice patches of a sprite and the rules that fit a label's text
+// in its rectangle. The desktop painter
 // (cairo + pango) and the browser's canvas both draw from these, so they look the same.
 //
 //   ScreenFrame frame = ScreenFrame::Fit(widthPx, heightPx);
@@ -8,9 +9,11 @@
 //   Vector2 units = frame.ToScreen({x, y});                  // a pointer point in screen units
 //
 // The app lays its widgets out on a portrait screen of 1080 x 1920 units (x right, y up); the
-// frame scales that to the window, keeping its shape, centred. Widgets draw in DrawOrder: by
-// modal layer (an open dialog's widgets above the rest), then depth, equal depths in hierarchy
-// order. A pressed button's object draws scaled and tinted, a disabled one greyed.
+// frame scales that to the window, keeping its shape, centred. A window of another shape shows
+// more than that screen: ScreenSpace says how much, and FillScreen where each widget goes. Widgets
+// draw in DrawOrder: by modal layer (an open dialog's widgets above the rest), then depth, equal
+// depths in hierarchy order. A pressed button's object draws scaled and tinted, a disabled one
+// greyed.
 #pragma once
 
 #include <array>
@@ -37,6 +40,37 @@ struct ScreenFrame {
   Vector2 ToScreen(Vector2 pixel) const;
   Vector2 ToPixels(Vector2 units) const;
 };
+
+// Pixels of a window's edges that the system covers (a notch, a status or gesture bar).
+struct EdgeInsets {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// What a window shows, in screen units: the whole window (`visible`, around the design screen
+// of kWidth x kHeight at 0, 0) and its safe area's insets. Hosts set it for their engine on
+// every resize (ScreenSpace::Of(engine) = ScreenSpace::Of(frame, w, h, insets)); an engine
+// without one shows the design screen alone, as the headless app does.
+struct ScreenSpace {
+  Rect visible{0, 0, kScreenSize.x, kScreenSize.y};
+  float safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;
+
+  static ScreenSpace Of(const ScreenFrame& frame, double widthPx, double heightPx,
+                        const EdgeInsets& safePx = {});
+  // The engine's, created on first use.
+  static ScreenSpace& Of(Engine& engine);
+  friend bool operator==(const ScreenSpace&, const ScreenSpace&) = default;
+};
+
+// The screen-fill rule: where a rectangle laid out on the design screen shows in `space`.
+// - One that covers the design screen (a background, a dialog's backdrop) grows, keeping its
+//   shape, about the screen's centre until it covers the whole window.
+// - One that lies wholly in the top or bottom band (kEdgeBand units) is a bar: it moves with
+//   that edge of the safe area; one wholly in the left or right half of the band moves with
+//   that side too, and one as wide as the design screen stretches to the window's width and
+//   over the safe area to the window's edge.
+// - Everything else (the carousel, the dialogs) stays centred.
+inline constexpr float kEdgeBand = 220;
+Rect FillScreen(const Rect& design, const ScreenSpace& space);
 
 // A rectangle in window pixels: top-left corner, y down.
 struct PixelRect {
@@ -115,9 +149,10 @@ TextLayout LayOutLabel(const Label& label, const PixelRect& at, double pixelsPer
                        const std::function<double(std::string_view, double size)>& measure);
 
 // The simulated ad network's banner while it is shown: a strip of the banner's background colour
-// along the bottom of the screen, with the network's test ad centred on it as a phone shows a
-// 320 x 50 banner. Each part is a rectangle of screen units, filled (corner radius in units), with
-// its text drawn over it when it has some. Painters draw the parts in order.
+// along the bottom of the window (over its safe area), with the network's test ad centred on it
+// as a phone shows a 320 x 50 banner, just above the safe area. Each part is a rectangle of screen
+// units, filled (corner radius in units), with its text drawn over it when it has some. Painters
+// draw the parts in order.
 struct BannerPart {
   Rect rect;
   Color fill{0, 0, 0, 0};
@@ -132,6 +167,6 @@ struct BannerPart {
   void StyleLabel(minihub::Label& label) const;
 };
 inline constexpr float kBannerHeight = 150;
-std::vector<BannerPart> BannerParts(const Color& background);
+std::vector<BannerPart> BannerParts(const Color& background, const ScreenSpace& space = {});
 
 }  // namespace minihub

@@ -15,7 +15,7 @@
 //   `cornerRadius`) in the colour, fading to `gradientColor` at the bottom when that is set.
 #pragma once
 
-#include "platform/media/texture.h"
+#include "platform/assets/texture.h"
 #include "platform/ui/widget.h"
 
 namespace minihub {

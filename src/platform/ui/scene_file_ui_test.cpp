@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/scene_file.h"
 #include "platform/engine/component_registry.h"
-#include "platform/engine/scene_file.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/ui/alpha_tween.h"

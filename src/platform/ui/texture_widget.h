@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/media/render_texture.h"
-#include "platform/media/texture.h"
+#include "platform/assets/render_texture.h"
+#include "platform/assets/texture.h"
 #include "platform/ui/widget.h"
 
 namespace minihub {

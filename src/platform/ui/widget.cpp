@@ -1,11 +1,16 @@
 #include "platform/ui/widget.h"
 
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/ui/draw_list.h"
 
 namespace minihub {
 
 Rect Widget::ScreenRect() const {
-  return RectAt(object().WorldPosition());
+  Rect design = RectAt(object().WorldPosition());
+  // Where the window is not of the design screen's shape, the screen-fill rule places it.
+  const ScreenSpace* space = engine().services().Get<ScreenSpace>();
+  return space ? FillScreen(design, *space) : design;
 }
 
 bool Widget::HitTest(Vector2 point) const {

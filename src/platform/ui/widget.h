@@ -3,6 +3,7 @@
 //   auto& icon = object.AddComponent<Image>([](Image& i) { i.size = {96, 96}; i.depth = 2; });
 //   icon.color = {0.5f, 0.5f, 0.5f, 1};      // tint
 //   Rect where = icon.ScreenRect();          // what a renderer draws, in screen units
+//                                            // (where the screen-fill rule places it)
 //
 // A widget is a rectangle of `size` whose `pivot` (0..1 on each axis, 0.5 = centre) sits at its
 // object's WorldPosition, in screen units (x to the right, y up). `depth` is the drawing order:

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
-#include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/web/web_view.h"
 
 namespace minihub {
@@ -23,8 +22,8 @@ void BackButton::Press(std::function<void(Receiver)> delivered) {
 
 BackButton::Receiver BackButton::Deliver() {
   // The ad is a screen of its own above the app (the window's or the page's viewer shows it).
-  if (auto* ads = engine_->services().Get<SimulatedAdNetwork>();
-      ads && ads->EndShownAd(AdEnding::Closed))
+  if (auto* screen = engine_->services().Get<ScreenOverApp>();
+      screen && screen->CloseByBackButton())
     return Receiver::Ad;
   std::erase_if(views_, [](const Ref<WebView>& view) { return !view; });
   // Copied: going back may make or destroy views.

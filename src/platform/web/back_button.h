@@ -21,6 +21,15 @@ namespace minihub {
 class Engine;
 class WebView;
 
+// A full-screen view over the app (a shown ad) that a press closes before anyone else hears of
+// it; provided as an engine service by whatever shows such views.
+class ScreenOverApp {
+ public:
+  virtual ~ScreenOverApp() = default;
+  // Closes the view that is up; false when none is.
+  virtual bool CloseByBackButton() = 0;
+};
+
 class BackButton {
  public:
   // Who used a press.

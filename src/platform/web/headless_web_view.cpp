@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/web/asset_url.h"
+#include "platform/assets/asset_url.h"
 
 namespace minihub {
 

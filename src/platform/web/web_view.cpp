@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "platform/assets/asset_url.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/ref.h"
-#include "platform/web/asset_url.h"
 #include "platform/web/back_button.h"
 #include "platform/web/headless_web_view.h"
 

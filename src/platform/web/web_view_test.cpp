@@ -7,9 +7,9 @@
 
 #include <unistd.h>
 
+#include "platform/assets/asset_url.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/testing/temp_dir.h"
-#include "platform/web/asset_url.h"
 #include "platform/web/headless_web_view.h"
 #include "platform/web/web_view.h"
 

@@ -34,6 +34,7 @@ SimulatedAdNetwork& SimulatedAdNetwork::Install(Engine& engine) {
   auto network = std::make_shared<SimulatedAdNetwork>(engine);
   engine.services().Provide<SimulatedAdNetwork>(network);
   engine.services().Provide<AdMediationSdk>(network);
+  engine.services().Provide<ScreenOverApp>(network);
   return *network;
 }
 

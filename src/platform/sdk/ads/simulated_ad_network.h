@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/sdk/ads/ad_mediation_sdk.h"
+#include "platform/web/back_button.h"
 
 namespace minihub {
 
@@ -59,6 +60,7 @@ struct AdLoadResult {
 };
 
 class SimulatedAdNetwork : public AdMediationSdk,
+                           public ScreenOverApp,
                            public std::enable_shared_from_this<SimulatedAdNetwork> {
  public:
   static constexpr int32_t kNoFillErrorCode = 204;
@@ -88,6 +90,8 @@ class SimulatedAdNetwork : public AdMediationSdk,
   const std::optional<ShownAd>& showing() const { return showing_; }
   // Ends the ad the viewer has up, its reports arriving in later frames; false when none is.
   bool EndShownAd(AdEnding ending);
+  // The phone's back button closes a shown ad early: no reward.
+  bool CloseByBackButton() override { return EndShownAd(AdEnding::Closed); }
   // 0: the banner reports loaded once; otherwise it reloads (and reports) every period.
   void SetBannerRefresh(double seconds) { bannerRefresh_ = seconds; }
 

@@ -7,8 +7,8 @@
 
 #include <system_error>
 
+#include "platform/assets/asset_url.h"
 #include "platform/engine/log.h"
-#include "platform/web/asset_url.h"
 #include "platform/web/web_view_placement.h"
 
 namespace minihub {

@@ -1,4 +1,4 @@
-#include "platform/engine/scene_file.h"
+#include "platform/assets/scene_file.h"
 
 #include <algorithm>
 #include <deque>
@@ -7,13 +7,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/assets/asset_url.h"
 #include "platform/assets/json_document.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/log.h"
 #include "platform/portable/memory_resource.h"
-#include "platform/web/asset_url.h"
 
 namespace minihub {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/media/video_clip.h"
+#include "platform/assets/video_clip.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "platform/media/render_texture.h"
+#include "platform/assets/render_texture.h"
 
 #include "platform/engine/process_statics.h"
 

@@ -1,6 +1,6 @@
-#include "platform/media/audio_clip.h"
+#include "platform/assets/audio_clip.h"
 
-#include "platform/media/ogg_header.h"
+#include "platform/assets/ogg_header.h"
 #include "platform/portable/audio_file_info.h"
 
 namespace minihub {

@@ -1,4 +1,4 @@
-#include "platform/web/asset_url.h"
+#include "platform/assets/asset_url.h"
 
 #include <algorithm>
 #include <iterator>

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets/texture.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/math.h"
-#include "platform/media/texture.h"
 
 namespace minihub {
 

@@ -1,4 +1,4 @@
-#include "platform/media/ogg_header.h"
+#include "platform/assets/ogg_header.h"
 
 #include <cstdint>
 #include <fstream>

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
+#include "platform/assets/scene_file.h"
 #include "platform/engine/component_registry.h"
-#include "platform/engine/scene_file.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/testing/temp_dir.h"
 
