@@ -220,7 +220,7 @@ bool Runner::Execute(std::string_view line, int lineNumber) {
   if (echo_) Print("> " + std::string(Trim(line)));
   const SessionCommands::Command* command = SessionCommands::Instance().Find(words[0]);
   if (command == nullptr) {
-    Fail(lineNumber, "unknown command \"" + words[0] + "\" (help lists the commands)");
+    Fail(lineNumber, "unknown command \"" + ShortQuote(words[0]) + "\" (help lists the commands)");
     return false;
   }
   std::vector<std::string> args(words.begin() + 1, words.end());
