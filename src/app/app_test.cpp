@@ -688,6 +688,21 @@ TEST_F(WatchTest, TheRunningSceneReloadsWhenItsFilesChangeAndABrokenFileKeepsIt)
                           "> get T Probe.text", "Probe.text = \"changed\""));
 }
 
+TEST_F(WatchTest, ASceneFileDeletedAndWrittenAgainReloads) {
+  Runner runner(config, [this](std::string_view line) { lines.emplace_back(line); });
+  ASSERT_TRUE(runner.Start());
+  Step(runner, "log off");
+  Step(runner, "frames 1");
+  std::filesystem::remove(content / "scenes" / "watched.json");
+  EXPECT_THAT(Step(runner, "frames 1"),
+              Contains(HasSubstr("[watch] watched not reloaded (scenes/watched.json changed)")));
+  Step(runner, "frames 1");
+  WriteScene("watched", Watched("back"));
+  EXPECT_THAT(Step(runner, "get Root Probe.text"),
+              ElementsAre("[watch] reloaded watched (scenes/watched.json changed)",
+                          "> get Root Probe.text", "Probe.text = \"back\""));
+}
+
 TEST_F(WatchTest, PrefabFilesAreFollowedThroughPrefabsAndBadNamesAreNotWatched) {
   WritePrefab("Outer", R"({"name": "Outer", "children": [{"prefab": "Inner"},
                             {"prefab": "../scenes/watched"}]})");
