@@ -91,7 +91,8 @@ void Runner::OpenStore() {
   if (error)
     Log::Error("The data folder " + config_.storeFile.parent_path().string() +
                " couldn't be created: " + error.message());
-  store_ = std::make_unique<SqliteStore>(config_.storeFile);
+  store_ = config_.openStore ? config_.openStore(config_.storeFile)
+                             : std::make_unique<SqliteStore>(config_.storeFile);
 }
 
 void Runner::StartProcess() {
