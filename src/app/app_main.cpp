@@ -10,11 +10,35 @@
 #include <sstream>
 
 #include "app/content.h"
+#include "app/content_check.h"
 #include "app/runner.h"
 
 namespace minihub {
 
+namespace {
+
+// minihub check [CONTENT]: the content folder given, or the one the app would run.
+int RunCheckCommand(const std::vector<std::string>& args, const Environment& env,
+                    const ProgramIo& io) {
+  if (args.size() > 1 || (args.size() == 1 && args[0].starts_with("-"))) {
+    std::fprintf(io.err, "minihub: usage: minihub check [CONTENT]\n");
+    return 2;
+  }
+  AppOptions options;
+  std::string error;
+  if (args.empty() && !ParseAppOptions({}, env, options, error)) {
+    std::fprintf(io.err, "minihub: %s\n", error.c_str());
+    return 2;
+  }
+  return RunContentCheck(args.empty() ? options.contentDir : std::filesystem::path(args[0]),
+                         io.out);
+}
+
+}  // namespace
+
 int RunProgram(const std::vector<std::string>& args, const Environment& env, const ProgramIo& io) {
+  if (!args.empty() && args[0] == "check")
+    return RunCheckCommand({args.begin() + 1, args.end()}, env, io);
   AppOptions options;
   std::string error;
   if (!ParseAppOptions(args, env, options, error)) {

@@ -211,14 +211,15 @@ MINIHUB_SESSION_COMMAND(
     "component's, plus each FIELD asked for (Label.text, or text); --all prints every setting") {
   Runner& runner = TheRunner();
   StateFilter filter;
-  std::vector<std::string> rest = args;
-  if (!rest.empty() && rest[0] == "--all") {
-    filter.all = true;
-    rest.erase(rest.begin());
-  }
-  for (const std::string& arg : rest)
-    if (arg.starts_with("-"))
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg == "--all")
+      filter.all = true;
+    else if (arg.starts_with("-"))
       throw SessionError("unknown option \"" + ShortQuote(arg) + "\" (only --all)");
+    else
+      rest.push_back(arg);
+  }
   if (rest.empty()) {
     for (const std::string& line : SceneTreeLines(engine.scenes())) runner.Print(line);
     return;

@@ -156,6 +156,7 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
 
 std::string UsageText() {
   return R"(usage: minihub [options]
+       minihub check [CONTENT]   load every piece of a content folder and print every error
 
 Starts the app's menu scene (or --scene) at 60 frames a second of game time and drives it by a
 session script: from --script, or typed at a prompt when standard input is a terminal. With no

@@ -99,23 +99,28 @@ async function main() {
     // The carousel's first item is Gem Swap, in the middle of the screen.
     await page.click(180, 350);
     const frame = await until(page, SHOWN_FRAME, "the game's iframe");
-    check(/^content\/.*index\.html/.test(frame.src) && frame.width > 300,
-          `a tapped game opens in an iframe in the screen (${frame.src})`);
+    const shown = new URL(frame.src);
+    check(/\.localhost$/.test(shown.hostname) && shown.pathname === "/frame.html" &&
+          /index\.html$/.test(shown.searchParams.get("page")) && frame.width > 300,
+          `a tapped game opens in an iframe of its own origin in the screen (${frame.src})`);
     // A game's launch shows an interstitial over it, which covers the screen until closed.
     await until(page, AD_SHOWN, "the interstitial at the game's launch");
     await closeAd(page);
     check((await page.evaluate(SHOWN_FRAME)) !== null,
           "the interstitial at a game's launch closes with its close button, the game stays");
     // A page that goes outside the content folder is sent back to where it was.
-    await page.evaluate(`document.querySelector("#views iframe[src='${frame.src}']")
-      .contentWindow.location.href = location.origin + "/outside.html"`);
+    const game = shown.searchParams.get("page");
+    await page.evaluateInFrame(frame.src, `document.querySelector("iframe").contentWindow
+      .location.href = location.origin + "/outside.html"`);
     const refused = (l) => l.startsWith("[warning] WebView: refused a navigation to ") &&
                            l.endsWith("/outside.html");
     for (let i = 0; i < 200 && !logs.some(refused); i++) await sleep(100);
-    const back = await until(page, `(() => { try { return document.querySelector("#views iframe[src]")
-      .contentWindow.location.pathname.endsWith("${frame.src.replace(/^content/, "")}"); }
-      catch (e) { return false; } })()`, "the iframe to come back");
-    check(logs.some(refused) && back, "a page that leaves the content folder is refused and sent back");
+    let back = false;
+    for (let i = 0; i < 100 && !back; i++, await sleep(100))
+      back = await page.evaluateInFrame(frame.src, `(() => { try { return document
+        .querySelector("iframe").contentWindow.location.pathname.endsWith("/content/${game}"); }
+        catch (e) { return false; } })()`).catch(() => false);
+    check(logs.some(refused) && back, `a page that leaves the content folder is refused and sent back (${logs.some(refused) ? "" : "not refused"}${back ? "" : " not back"})`);
     await page.send("Input.dispatchKeyEvent", { type: "keyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
     await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
     await until(page, `${SHOWN_FRAME} === null`, "the iframe to close on the back key");

@@ -58,7 +58,14 @@ function serve(roots, port = 0) {
   });
   return new Promise((done) => {
     server.listen(port, "127.0.0.1", () =>
-      done({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() }));
+      done({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        // Down at once, open connections too: what the page has not kept, it cannot reach.
+        close: () => {
+          server.close();
+          server.closeAllConnections();
+        },
+      }));
   });
 }
 

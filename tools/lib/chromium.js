@@ -127,6 +127,16 @@ async function launch({ width = 360, height = 640 } = {}) {
         const { data } = await send("Page.captureScreenshot", { format: "png" });
         fs.writeFileSync(file, Buffer.from(data, "base64"));
       },
+      // Evaluates in the frame of another origin (its own process) whose address holds `part`.
+      async evaluateInFrame(part, expression) {
+        const { targetInfos } = await raw("Target.getTargets");
+        const target = targetInfos.find((t) => t.type === "iframe" && t.url.includes(part));
+        if (!target) throw new Error("no frame at " + part);
+        const frame = (await raw("Target.attachToTarget", { targetId: target.targetId, flatten: true })).sessionId;
+        const r = await raw("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }, frame);
+        if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
+        return r.result.value;
+      },
       // Another page in the same browser.
       openPage: () => openPage(false),
       async close() {

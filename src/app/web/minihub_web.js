@@ -19,12 +19,12 @@
   const views = document.getElementById("views");
   const adLayer = document.getElementById("ad");
   const status = document.getElementById("status");
-  const contentBase = new URL("content/", location.href).pathname;
 
   window.minihubDone = false;
   window.minihubTranscript = null;
   window.minihubFirstFrame = null;
   window.minihubStoreSaves = 0;
+  window.minihubGamesWarm = 0;  // games whose origin's worker is installed
 
   const rgba = (c) =>
     `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${c[3]})`;
@@ -252,53 +252,127 @@
     ctx.restore();
   }
 
-  // The web views: iframes of the content folder, above the canvas.
+  // The web views: iframes above the canvas, each showing a page of the content folder. Game
+  // pages are outside content: none shares the app's origin, so none can reach the program or
+  // the player's store. Each game has an origin of its own (gamesOrigin(folder), where its saves
+  // live apart from the other games'), framed by frame.html there, which reports what the page
+  // did and passes the bridge's messages; postMessage is the only way between them. Where no
+  // such origin is set up, the page runs in an opaque-origin sandbox (no saves, not offline).
+  const gamesTemplate = (() => {
+    const meta = document.querySelector('meta[name="minihub-games-origin"]');
+    if (meta && meta.content) return meta.content;
+    // Served from this machine: every NAME.localhost is this machine too.
+    if (["127.0.0.1", "localhost", "[::1]"].includes(location.hostname))
+      return `${location.protocol}//{game}.localhost${location.port ? ":" + location.port : ""}/`;
+    return null;
+  })();
+  if (!gamesTemplate)
+    console.warn("[warning] Browser: no origin of their own for the games (meta " +
+                 "minihub-games-origin): they run sandboxed, without saves, and not offline");
+  const gameOf = (path) => path.split("/")[0];
+  // The base address of a game's origin: FOLDER in lower case, other than letters and digits "-".
+  function gamesBase(folder) {
+    const label = folder.toLowerCase().replace(/[^a-z0-9]+/g, "-").replace(/^-+|-+$/g, "") || "pages";
+    return gamesTemplate.replace("{game}", label);
+  }
+  function frameAddress(path, warm) {
+    const folder = gameOf(path);
+    const query = new URLSearchParams({ game: folder, app: location.origin });
+    if (warm) query.set("warm", "1");
+    else query.set("page", path);
+    return new URL("frame.html?" + query, gamesBase(folder)).href;
+  }
+
   const frames = new Map();  // id -> {iframe, history: [content paths], going: path or null}
   function viewCreate(id) {
     const iframe = document.createElement("iframe");
-    iframe.setAttribute("sandbox", "allow-scripts allow-same-origin");
+    // Its own origin (allow-same-origin gives it that one, not the app's) or an opaque one.
+    iframe.setAttribute("sandbox", gamesTemplate ? "allow-scripts allow-same-origin" : "allow-scripts");
     iframe.setAttribute("allow", "autoplay");
-    const view = { iframe, history: [], going: null, shown: false };
-    iframe.addEventListener("load", () => viewLoaded(id, view));
+    iframe.title = "Game";
+    const view = { iframe, history: [], going: null, shown: false, origin: null };
+    iframe.addEventListener("load", () => {
+      // Sandboxed without a frame of ours: it shows what it was sent to.
+      if (!gamesTemplate && view.going !== null) pageShown(id, view, view.going);
+    });
     views.appendChild(iframe);
     frames.set(id, view);
   }
-  function viewLoaded(id, view) {
-    let where;
-    try {
-      where = view.iframe.contentWindow.location;
-    } catch (e) {
-      where = null;  // another origin: certainly outside the content
-    }
-    if (where && where.href === "about:blank") return;
-    if (where && where.pathname.startsWith(contentBase)) {
-      const path = decodeURIComponent(where.pathname.slice(contentBase.length));
-      if (view.going === null && view.history[view.history.length - 1] !== path)
-        view.history.push(path);
-      view.going = null;
-      Module._minihub_page_event_js(id, 0, path);
+  function pageShown(id, view, path) {
+    if (view.going === null && view.history[view.history.length - 1] !== path)
+      view.history.push(path);  // a link it followed
+    view.going = null;
+    Module._minihub_page_event_js(id, 0, path);
+  }
+  function show(view, path) {
+    view.going = path;
+    if (!gamesTemplate) {
+      view.iframe.src = "content/" + path;
       return;
     }
-    // A link out of the content folder: refused, and back to the page it left.
-    Module._minihub_page_event_js(id, 1, where ? where.href : view.iframe.src);
-    const last = view.history[view.history.length - 1];
-    view.going = last || null;
-    view.iframe.src = last ? "content/" + last : "about:blank";
+    const address = frameAddress(path, false);
+    view.origin = new URL(address).origin;
+    view.iframe.src = address;
   }
+  // What a view's frame reports: only from that view's window, on its game's origin.
+  window.addEventListener("message", (e) => {
+    if (!e.data || typeof e.data !== "object" || typeof e.data.frame !== "string") return;
+    for (const [id, view] of frames) {
+      if (e.source !== view.iframe.contentWindow || e.origin !== view.origin) continue;
+      if (e.data.frame === "loaded" && typeof e.data.path === "string") {
+        pageShown(id, view, e.data.path);
+      } else if (e.data.frame === "refused") {
+        // A link out of the content folder: refused, and back to the page it left.
+        Module._minihub_page_event_js(id, 1, String(e.data.address));
+      }
+    }
+  });
   function viewLoad(id, path) {
     const view = frames.get(id);
     if (!view) return;
-    view.history.push(path.replace(/^content\//, ""));
-    view.going = path.replace(/^content\//, "");
-    view.iframe.src = path;
+    const relative = path.replace(/^content\//, "");
+    view.history.push(relative);
+    show(view, relative);
   }
   function viewBack(id) {
     const view = frames.get(id);
     if (!view || view.history.length < 2) return false;
     view.history.pop();
-    view.going = view.history[view.history.length - 1];
-    view.iframe.src = "content/" + view.going;
+    show(view, view.history[view.history.length - 1]);
     return true;
+  }
+  function viewReload(id) {
+    const view = frames.get(id);
+    const last = view && view.history[view.history.length - 1];
+    if (last) show(view, last);
+  }
+
+  // After the first visit every game plays offline: its origin's worker is installed once,
+  // in the background, for each game of this version.
+  function warmGames(games) {
+    if (!gamesTemplate) return;
+    let at = 0;
+    const next = () => {
+      if (at >= games.length) return;
+      const folder = games[at++];
+      const iframe = document.createElement("iframe");
+      iframe.setAttribute("sandbox", "allow-scripts allow-same-origin");
+      iframe.style.display = "none";
+      const origin = new URL(gamesBase(folder)).origin;
+      const done = (e) => {
+        if (e && (e.source !== iframe.contentWindow || e.origin !== origin)) return;
+        if (e && e.data && e.data.frame === "warm") window.minihubGamesWarm++;
+        window.removeEventListener("message", done);
+        clearTimeout(timer);
+        iframe.remove();
+        next();
+      };
+      const timer = setTimeout(done, 20000);
+      window.addEventListener("message", done);
+      iframe.src = frameAddress(folder + "/", true);
+      document.body.appendChild(iframe);
+    };
+    next();
   }
   function viewLook(id, visible, opacity, x, y, w, h, background) {
     const view = frames.get(id);
@@ -581,6 +655,41 @@
     window.addEventListener("pagehide", save);
   }
 
+  // The service worker (sw.js, made by the build with this version's files): offline after
+  // the first visit. A new version waits until the player taps the prompt, then the page
+  // reloads on it. Not for session runs, which fetch their scripts fresh.
+  function keepOffline() {
+    if (!navigator.serviceWorker || params.get("script")) return;
+    const prompt = document.getElementById("update");
+    const offer = (worker) => {
+      prompt.hidden = false;
+      prompt.onclick = () => worker.postMessage("activate");
+    };
+    let reloading = false;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (reloading || !window.minihubUpdateOffered) return;
+      reloading = true;
+      location.reload();
+    });
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      const waiting = (worker) => {
+        if (!navigator.serviceWorker.controller) return;  // the first visit: nothing to replace
+        window.minihubUpdateOffered = true;
+        offer(worker);
+      };
+      if (registration.waiting) waiting(registration.waiting);
+      registration.addEventListener("updatefound", () => {
+        const worker = registration.installing;
+        worker.addEventListener("statechange", () => worker.state === "installed" && waiting(worker));
+      });
+      return navigator.serviceWorker.ready;
+    }).then(() => fetch("precache.json"))
+      .then((r) => r.json())
+      .then((list) => warmGames(list.games || []))
+      .catch((e) => console.warn("[warning] Browser: the app will not start offline: " + e.message));
+  }
+  window.addEventListener("load", keepOffline);
+
   // A session script: the program as the session tests run it, with a fresh data folder.
   async function runSession(name, script) {
     if (script === undefined) {
@@ -604,7 +713,7 @@
     printErr: (text) => console.error(text),
     minihubHost: {
       measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy,
-      viewReload: (id) => frames.get(id)?.iframe.contentWindow?.location.reload(),
+      viewReload,
       soundStart, soundStop, storeLock, journalKeep, journalEntries,
     },
     onRuntimeInitialized() {
