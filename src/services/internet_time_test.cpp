@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -166,12 +168,47 @@ TEST_F(InternetTimeTest, ConnectionFailuresAreLoggedAndFalse) {
   EXPECT_TRUE(HasInfo(log, "callback broke"));
 }
 
+TEST(InternetTimeDateHeader, TwoDatesAreWarnedOfAndALocalDateStaysWithinTheClocksYears) {
+  LogCapture log;
+  FixedOffsetZone zone(std::chrono::minutes(120));
+  HttpResponse response;
+  response.status = 200;
+  response.headers = {{"Date", kDate}, {"date", "Wed, 16 Nov 1994 08:12:31 GMT"}};
+  DateTime local;
+  std::string error;
+  ASSERT_TRUE(InternetTime::ReadDateHeader(response, zone, local, error));
+  EXPECT_EQ(local, kServerLocal);
+  EXPECT_THAT(log.Texts(LogLevel::Warning),
+              ::testing::ElementsAre("The response has 2 date headers; the first one is read"));
+
+  response.headers = {{"Date", "Fri, 31 Dec 9999 23:59:59 GMT"}};
+  EXPECT_FALSE(InternetTime::ReadDateHeader(response, zone, local, error));
+  EXPECT_EQ(local, kServerLocal);  // untouched
+  EXPECT_EQ(error, "The date header's time lies outside the years 1 to 9999 in the local zone");
+  FixedOffsetZone west(std::chrono::minutes(-60));
+  EXPECT_TRUE(InternetTime::ReadDateHeader(response, west, local, error));
+  EXPECT_EQ(local.year, 9999);
+}
+
+template <int N>
+struct Filler {};
+
+// The check reads the engine's services from its thread while the frame thread adds more (the
+// table grows and rehashes under it); a thread sanitizer build sees any unguarded access.
 TEST_F(InternetTimeTest, ConnectionCheckFromAnotherThread) {
   server.Route("/", LocalHttpServer::Reply(200));
-  bool connected = false;
-  std::thread checker([&] { connected = InternetTime::CheckInternetConnection(); });
+  std::atomic<int> connected{0};
+  std::atomic<bool> done{false};
+  std::thread checker([&] {
+    for (int i = 0; i < 10; i++) connected += InternetTime::CheckInternetConnection();
+    done = true;
+  });
+  [&]<int... N>(std::integer_sequence<int, N...>) {
+    (engine().services().Provide(std::make_shared<Filler<N>>()), ...);
+  }(std::make_integer_sequence<int, 256>{});
+  while (!done) Frames(1);
   checker.join();
-  EXPECT_TRUE(connected);
+  EXPECT_EQ(connected, 10);
 }
 
 TEST_F(InternetTimeTest, FastVariants) {

@@ -5,7 +5,7 @@
 // Usage: node saves_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
-const { launch, until } = require("../../tools/lib/chromium.js");
+const { launch, sleep, until } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content] = process.argv.slice(2);
@@ -38,7 +38,7 @@ async function main() {
     page = await open();
     // Reloads: the write, then the reload after `delay` ms (0: in the same task).
     let value = 100;
-    for (const delay of [0, 0, 10, 50, 100, 250, 500]) {
+    for (const delay of [0, 0, 10, 50, 100, 250, 500, 1000, 2000]) {
       value++;
       const script = delay === 0
         ? `window.minihubSetPref("shopcurrency", ${value}) && (location.reload(), true)`
@@ -64,8 +64,9 @@ async function main() {
     value++;
     check(await page.evaluate(`window.minihubSetPref("shopcurrency", ${value})`),
           `shopcurrency ${value} is stored`);
-    await page.send("Page.crash").catch(() => {});
-    await page.close();
+    // (The crash never answers, and the crashed page's close may not either.)
+    await Promise.race([page.send("Page.crash").catch(() => {}), sleep(2000)]);
+    await Promise.race([page.close(), sleep(2000)]);
     page = await open();
     check((await coins(page)) === value, `a write right before the tab crashes survives it`);
 
