@@ -10,6 +10,7 @@
 
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/net/http_client.h"
 #include "platform/net/local_http_server.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/ui/label.h"
