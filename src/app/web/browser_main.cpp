@@ -65,8 +65,15 @@ EM_JS(void, minihub_js_sound_start, (const char* source, const char* path, doubl
 EM_JS(int, minihub_js_journal_keep, (const char* entry), {
   return Module.minihubHost.journalKeep(UTF8ToString(entry)) ? 1 : 0;
 });
-EM_JS(char*, minihub_js_journal_entries, (), {
-  return stringToNewUTF8(JSON.stringify(Module.minihubHost.journalEntries()));
+// The journal's entries as a JSON list of texts: its size in bytes, then the bytes.
+EM_JS(int, minihub_js_journal_size, (), {
+  Module.minihubJournalBytes =
+      new TextEncoder().encode(JSON.stringify(Module.minihubHost.journalEntries()));
+  return Module.minihubJournalBytes.length;
+});
+EM_JS(void, minihub_js_journal_copy, (char* out), {
+  HEAPU8.set(Module.minihubJournalBytes, out);
+  Module.minihubJournalBytes = null;
 });
 EM_JS(void, minihub_js_sound_stop, (const char* source), {
   Module.minihubHost.soundStop(UTF8ToString(source));
@@ -407,9 +414,9 @@ class BrowserApp {
 std::unique_ptr<KeyValueStore> OpenJournaledStore(const std::filesystem::path& file) {
   auto store = std::make_unique<SqliteStore>(file);
   if (!store->IsPersistent() || store->IsReadOnly()) return store;
-  char* text = minihub_js_journal_entries();
-  nlohmann::json entries = nlohmann::json::parse(text ? text : "[]", nullptr, false);
-  std::free(text);
+  std::string text(static_cast<size_t>(minihub_js_journal_size()), '\0');
+  minihub_js_journal_copy(text.data());
+  nlohmann::json entries = nlohmann::json::parse(text, nullptr, false);
   std::vector<std::string> kept;
   if (entries.is_array())
     for (const nlohmann::json& entry : entries)
