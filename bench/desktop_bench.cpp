@@ -1,11 +1,12 @@
-// The desktop window: frame time of a drawn menu-like scene (painted into an image the size of
-// the window, no display needed), and, with a display, the time from a new WebKit platform to
-// the first finished page with the memory of the whole process tree then.
+// The desktop window: the drawn frame of every shipped scene at 720x1280 and 1080x1920 (no
+// display needed), and, with a display, the time from a new WebKit platform to the first
+// finished page with the memory of the whole process tree then.
 #include <gtk/gtk.h>
 
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,123 +16,114 @@
 
 #include <benchmark/benchmark.h>
 
+#include "app/desktop/desktop_window.h"
 #include "app/desktop/scene_painter.h"
 #include "platform/assets/asset_database.h"
-#include "platform/assets/scene_file.h"
+#include "platform/engine/delegate.h"
 #include "platform/engine/engine.h"
 #include "platform/prefs/memory_store.h"
-#include "platform/ui/image.h"
-#include "platform/ui/label.h"
-#include "platform/ui/progress_slider.h"
+#include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/web/gtk/gtk_web_view.h"
 #include "platform/web/web_view.h"
+
+#include "shipped_scenes.h"
 
 namespace minihub {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ContentDir() {
-  const char* content = std::getenv("MINIHUB_CONTENT");
-  return content ? fs::path(content) : fs::path(MINIHUB_SOURCE_CONTENT);
-}
-
-// A menu's worth of widgets: a coin label, a level slider, and 12 carousel items each with an
-// icon, a lock, a price label and a fill indicator.
-void BuildMenu(Scene& scene) {
-  SceneObject& canvas = scene.CreateObject("Canvas");
-  SceneObject& coins = scene.CreateObject("Coins", &canvas);
-  coins.transform().localPosition = {540, 1800, 0};
-  coins.AddComponent<Label>([](Label& l) {
-    l.text = "12500";
-    l.size = {500, 120};
+// A frame of a shipped scene as the window draws it (the scene stepped, then painted into an
+// image the size of the window), with the services the window gives the app process.
+void BM_DrawnFrame(benchmark::State& state, const std::string& scene, int width) {
+  bench::SceneRun run(scene, [](Engine& engine) {
+    if (!engine.services().Get<AdMediationSdk>()) SimulatedAdNetwork::Install(engine);
   });
-  SceneObject& level = scene.CreateObject("Level", &canvas);
-  level.transform().localPosition = {540, 1650, 0};
-  level.AddComponent<ProgressSlider>([](ProgressSlider& s) {
-    s.size = {800, 40};
-    s.SetValue(0.4f);
-  });
-  for (int i = 0; i < 12; ++i) {
-    SceneObject& item = scene.CreateObject("Item" + std::to_string(i), &canvas);
-    item.transform().localPosition = {static_cast<float>(140 + (i % 4) * 270),
-                                      static_cast<float>(1350 - (i / 4) * 400), 0};
-    item.AddComponent<Image>([](Image& image) {
-      image.size = {240, 240};
-      image.sprite = Engine::Current().assets().LoadSprite("sprites/item_icon.png");
-    });
-    SceneObject& lock = scene.CreateObject("Lock", &item);
-    lock.AddComponent<Image>([](Image& image) {
-      image.size = {100, 100};
-      image.depth = 1;
-      image.color = {1, 0.8f, 0.3f, 0.9f};
-      image.sprite = Engine::Current().assets().LoadSprite("sprites/lock.png");
-    });
-    SceneObject& price = scene.CreateObject("Price", &item);
-    price.transform().localPosition = {0, -150, 0};
-    price.AddComponent<Label>([i](Label& l) {
-      l.text = std::to_string(100 * (i + 1));
-      l.size = {240, 60};
-      l.depth = 2;
-    });
-    SceneObject& fill = scene.CreateObject("Fill", &item);
-    fill.AddComponent<Image>([i](Image& image) {
-      image.size = {240, 20};
-      image.depth = 2;
-      image.SetFillAmount(static_cast<float>(i) / 12);
-    });
+  if (!run.ok()) {
+    state.SkipWithError("the scene did not start");
+    return;
   }
-}
-
-void BM_DrawnMenuFrame(benchmark::State& state) {
-  MemoryStore store;
-  EngineOptions options;
-  options.store = &store;
-  options.contentDir = ContentDir();
-  Engine engine(std::move(options));
-  engine.scenes().Register("menu", BuildMenu);
-  engine.scenes().LoadScene("menu");
-  engine.Step(1.0 / 60);
-  ScenePainter painter(engine.contentDir());
-  int width = static_cast<int>(state.range(0)), height = width * 16 / 9;
+  ScenePainter painter(run.engine().contentDir());
+  const int height = width * 16 / 9;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  ScreenFrame frame = ScreenFrame::Fit(width, height);
+  const ScreenFrame frame = ScreenFrame::Fit(width, height);
   for (auto _ : state) {
-    engine.Step(1.0 / 60);
+    run.runner().RunFrames(1);
     cairo_t* cr = cairo_create(surface);
-    painter.Paint(cr, engine, frame);
+    painter.Paint(cr, run.engine(), frame);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
   }
+  state.counters["widgets"] = static_cast<double>(DrawOrder(run.engine()).size());
   cairo_surface_destroy(surface);
 }
-BENCHMARK(BM_DrawnMenuFrame)->Arg(360)->Arg(720)->Unit(benchmark::kMicrosecond);
 
-// The shipped economy scene (content/scenes/economy.json) as the window draws it.
-void BM_DrawnEconomyFrame(benchmark::State& state) {
-  MemoryStore store;
-  EngineOptions options;
-  options.store = &store;
-  options.contentDir = ContentDir();
-  Engine engine(std::move(options));
-  SceneFiles::Install(engine.scenes(), engine.contentDir() / "scenes");
-  engine.scenes().LoadScene("economy");
-  engine.Step(1.0 / 60);
-  ScenePainter painter(engine.contentDir());
-  int width = static_cast<int>(state.range(0)), height = width * 16 / 9;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  ScreenFrame frame = ScreenFrame::Fit(width, height);
-  for (auto _ : state) {
-    engine.Step(1.0 / 60);
-    cairo_t* cr = cairo_create(surface);
-    painter.Paint(cr, engine, frame);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+const bool registered = [] {
+  for (const std::string& scene : bench::ShippedScenes())
+    for (int width : {720, 1080})
+      benchmark::RegisterBenchmark(("BM_DrawnFrame/" + scene + "/" + std::to_string(width)).c_str(),
+                                   BM_DrawnFrame, scene, width)
+          ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+// The window at 720 x 1280 with a game page (the running hop game) shown over a shipped scene:
+// frames per second on GTK's frame clock, the scene stepped and painted in each as the window
+// does. The aim is the display's 60.
+void BM_WindowFramesOverPage(benchmark::State& state, const std::string& scene) {
+  if ((!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || !DesktopWindow::InitGtk()) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return;
   }
-  state.counters["widgets"] = static_cast<double>(DrawOrder(engine).size());
-  cairo_surface_destroy(surface);
+  DesktopWindow window(bench::ContentDir(), 720, 1280);
+  bench::SceneRun run(scene, [&window](Engine& engine) { window.Attach(engine); });
+  if (!run.ok()) {
+    state.SkipWithError("the scene did not start");
+    return;
+  }
+  bool finished = false;
+  WebView& web = run.engine().scenes().current().CreateObject("Page").AddComponent<WebView>();
+  web.OnPageFinished.Subscribe(Delegate<void(WebView&, int, std::string)>::Bind(
+      &finished, [&](WebView&, int, std::string) { finished = true; }));
+  web.Load(web.AssetUrl("GameItem2/index.html"));
+  web.Show(false, WebViewEdge::None, 0.4f);
+  const auto loading = std::chrono::steady_clock::now();
+  window.RunUntilClosed([&] {
+    run.runner().RunRealtimeFrame();
+    return !finished && std::chrono::steady_clock::now() - loading < std::chrono::seconds(20);
+  });
+  if (!finished) {
+    state.SkipWithError("the page did not finish loading");
+    return;
+  }
+  window.RunUntilClosed([&, frames = 0]() mutable {  // the page's first frames settle
+    run.runner().RunRealtimeFrame();
+    return ++frames < 30;
+  });
+  constexpr double kSeconds = 3;
+  int64_t frames = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    window.RunUntilClosed([&] {
+      run.runner().RunRealtimeFrame();
+      ++frames;
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return seconds < kSeconds;
+    });
+  }
+  state.counters["fps"] = static_cast<double>(frames) / seconds;
 }
-BENCHMARK(BM_DrawnEconomyFrame)->Arg(360)->Arg(720)->Unit(benchmark::kMicrosecond);
+
+const bool registeredWindow = [] {
+  for (const std::string& scene : bench::ShippedScenes())
+    benchmark::RegisterBenchmark(("BM_WindowFramesOverPage/" + scene).c_str(),
+                                 BM_WindowFramesOverPage, scene)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
+  return true;
+}();
 
 // Resident memory of this process and all its descendants (WebKit's helper processes).
 double ProcessTreeMegabytes() {

@@ -1,8 +1,8 @@
 // Cost of the engine's hot paths: a frame over many components, raising an event, resuming a
 // task, and the memory a scene object takes.
 //
-// Heap use is counted by replacing the global allocation functions for this binary: the
-// counters report allocations per frame (the aim is none once running) and bytes per object.
+// The counters report heap allocations per frame (the aim is none once running) and bytes per
+// object (heap_counter.h).
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -20,51 +20,7 @@
 #include "platform/engine/task.h"
 #include "platform/prefs/memory_store.h"
 
-namespace {
-
-std::atomic<int64_t> allocations{0};
-std::atomic<int64_t> liveBytes{0};
-
-// Each block carries its size in front, so a delete can take it off the live count.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-
-void* CountedAlloc(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  liveBytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (block == nullptr) throw std::bad_alloc();
-  *reinterpret_cast<std::size_t*>(block) = size;
-  return block + kHeader;
-}
-
-void CountedFree(void* pointer) noexcept {
-  if (pointer == nullptr) return;
-  auto* block = static_cast<unsigned char*>(pointer) - kHeader;
-  liveBytes.fetch_sub(static_cast<int64_t>(*reinterpret_cast<std::size_t*>(block)),
-                      std::memory_order_relaxed);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-  return CountedAlloc(size);
-}
-void operator delete(void* pointer) noexcept {
-  CountedFree(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-  CountedFree(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-  CountedFree(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-  CountedFree(pointer);
-}
+#include "heap_counter.h"
 
 namespace minihub {
 namespace {
@@ -110,14 +66,14 @@ struct BenchEngine {
 // component visited, a task resumed).
 void RunFrames(benchmark::State& state, BenchEngine& bench, int units,
                const char* perUnit = "ns_per_component") {
-  const int64_t before = allocations.load();
+  const int64_t before = bench::HeapAllocations();
   int64_t frames = 0;
   for (auto _ : state) {
     bench.engine.Step(kFrame);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames);
   state.counters[perUnit] =
       benchmark::Counter(static_cast<double>(frames) * units,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -169,6 +125,28 @@ void BM_Event_Raise10(benchmark::State& state) {
 }
 BENCHMARK(BM_Event_Raise10);
 
+// Subscribing N listeners to a fresh event, one after another; the figure is per subscription
+// (constant when the total is O(N)).
+void BM_Event_Subscribe(benchmark::State& state) {
+  BenchEngine bench;
+  std::vector<Listener*> listeners;
+  const auto count = static_cast<int>(state.range(0));
+  bench.Build([&](Scene& scene) {
+    for (int i = 0; i < count; ++i)
+      listeners.push_back(&scene.CreateObject("l" + std::to_string(i)).AddComponent<Listener>());
+  });
+  for (auto _ : state) {
+    Event<int> event;
+    for (Listener* listener : listeners)
+      event.Subscribe(Delegate<void(int)>::Of<&Listener::Handle>(*listener));
+    benchmark::DoNotOptimize(event.HasSubscribers());
+  }
+  state.counters["ns_per_subscribe"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Event_Subscribe)->Arg(16)->Arg(256)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
 class Looper : public Component {
  public:
   void OnCreated() override { StartTask(Loop()); }
@@ -198,14 +176,15 @@ void BM_Memory_ObjectWithThreeComponents(benchmark::State& state) {
   for (auto _ : state) {
     BenchEngine bench;
     bench.Build([](Scene&) {});
-    const int64_t before = liveBytes.load();
+    const int64_t before = bench::HeapLiveBytes();
     for (int i = 0; i < kObjects; ++i) {
       SceneObject& object = CreateObject("Object" + std::to_string(i));
       object.AddComponent<Small>();
       object.AddComponent<Small>();
       object.AddComponent<Small>();
     }
-    state.counters["bytes_per_object"] = static_cast<double>(liveBytes.load() - before) / kObjects;
+    state.counters["bytes_per_object"] =
+        static_cast<double>(bench::HeapLiveBytes() - before) / kObjects;
   }
 }
 BENCHMARK(BM_Memory_ObjectWithThreeComponents)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -214,7 +193,7 @@ BENCHMARK(BM_Memory_ObjectWithThreeComponents)->Iterations(3)->Unit(benchmark::k
 void BM_Scene_10000Objects_BuildAndDestroy(benchmark::State& state) {
   int64_t leaked = 0;
   for (auto _ : state) {
-    const int64_t before = liveBytes.load();
+    const int64_t before = bench::HeapLiveBytes();
     {
       BenchEngine bench;
       bench.Build([](Scene& scene) {
@@ -228,7 +207,7 @@ void BM_Scene_10000Objects_BuildAndDestroy(benchmark::State& state) {
       bench.engine.scenes().LoadScene("empty");
       bench.engine.Step(kFrame);
     }
-    leaked += liveBytes.load() - before;
+    leaked += bench::HeapLiveBytes() - before;
   }
   state.counters["leaked_bytes"] = static_cast<double>(leaked);
 }

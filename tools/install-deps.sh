@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian 12 packages that minihub builds and tests with, if any is missing.
-# (clang builds CI's Release build and the fuzz targets; libclang-rt-14-dev has libFuzzer.)
+# (clang builds CI's Release build and the fuzz targets; libclang-rt-14-dev has libFuzzer;
+# clang-format checks the formatting.)
 set -eu
 
 packages="build-essential cmake ninja-build pkg-config git
@@ -9,7 +10,7 @@ packages="build-essential cmake ninja-build pkg-config git
   libgtk-4-dev libwebkitgtk-6.0-dev libgstreamer1.0-dev xvfb xauth
   nodejs node-ws chromium librsvg2-bin
   emscripten tcl xz-utils
-  clang libclang-rt-14-dev"
+  clang libclang-rt-14-dev clang-format"
 
 missing=""
 for package in $packages; do

@@ -31,8 +31,16 @@ TEST_F(LockItemTest, InitialDisplayByKind) {
     return SpriteRef(s);
   };
   SpriteRef simpleIcon = sprite("simple"), lockIcon = sprite("lock");
+  // The lock of each case apart from the item's shape, which is made in the loop: GCC 12 at -O3
+  // warns of a table of shapes (their strings) as maybe uninitialized, a false alarm.
+  struct Lock {
+    TypeOfLock type;
+    int32_t price = 100;
+    int32_t startCountAds = 1;
+    bool lockOnStart = true;
+  };
   struct Case {
-    ItemShape shape;
+    Lock lock;
     bool overlay, priceBox, countBox;
     std::string price, count;
     SpriteRef icon;
@@ -47,9 +55,14 @@ TEST_F(LockItemTest, InitialDisplayByKind) {
       {{.type = TypeOfLock::Shop, .lockOnStart = false}, false, true, true, "", "", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(EnumName(c.shape.type));
+    SCOPED_TRACE(EnumName(c.lock.type));
+    ItemShape shape;
+    shape.type = c.lock.type;
+    shape.price = c.lock.price;
+    shape.startCountAds = c.lock.startCountAds;
+    shape.lockOnStart = c.lock.lockOnStart;
     FreshInstall();
-    Build({{c.shape}}, [&](RewardedVideoController&) {});
+    Build({{shape}}, [&](RewardedVideoController&) {});
     LockItem& it = item("0_0");
     it.iconType_Simple = simpleIcon;
     it.iconType_Lock = lockIcon;

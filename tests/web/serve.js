@@ -1,6 +1,6 @@
 // A tiny static server on 127.0.0.1 for the browser build: the page and its program from the
 // build folder, content/ from the content folder and sessions/ from tests/sessions.
-//   node serve.js BUILD_WEB_APP_DIR CONTENT_DIR SESSIONS_DIR [PORT]   (prints the address)
+//   node serve.js BUILD_WEB_APP_DIR [CONTENT_DIR] [SESSIONS_DIR] [PORT]   (prints the address)
 // or require("./serve.js").serve({ "/": dir, "/content/": dir, ... }) -> { url, close() }.
 "use strict";
 
@@ -56,7 +56,8 @@ function serve(roots, port = 0) {
     if (request.method === "HEAD") return response.end();
     fs.createReadStream(file).pipe(response);
   });
-  return new Promise((done) => {
+  return new Promise((done, fail) => {
+    server.once("error", fail);
     server.listen(port, "127.0.0.1", () =>
       done({
         url: `http://127.0.0.1:${server.address().port}/`,
@@ -70,7 +71,10 @@ function serve(roots, port = 0) {
 }
 
 if (require.main === module) {
-  const [app, content, sessions, port] = process.argv.slice(2);
+  // A number among the arguments is the port; the folders keep their order.
+  const args = process.argv.slice(2);
+  const port = Number(args.find((a) => /^\d+$/.test(a)) || 8000);
+  const [app, content, sessions] = args.filter((a) => !/^\d+$/.test(a));
   if (!app) {
     console.error("usage: node serve.js BUILD_WEB_APP_DIR [CONTENT_DIR] [SESSIONS_DIR] [PORT]");
     process.exit(2);
@@ -79,8 +83,17 @@ if (require.main === module) {
   // The build's content/ is a link out of its folder: it is served as a folder of its own.
   const beside = path.join(app, "content");
   if (content || fs.existsSync(beside)) roots["/content/"] = content || beside;
-  if (sessions) roots["/sessions/"] = sessions;
-  serve(roots, Number(port || 8000)).then(({ url }) => console.log(`minihub: serving ${url}`));
+  // index.html?script=NAME reads sessions/NAME.session: the repository's own by default.
+  roots["/sessions/"] = sessions || path.join(__dirname, "..", "sessions");
+  serve(roots, port)
+    .then(({ url }) => console.log(`minihub: serving ${url}`))
+    .catch((e) => {
+      if (e.code !== "EADDRINUSE" && e.code !== "EACCES") throw e;
+      const why = e.code === "EADDRINUSE" ? "is in use" : "is not ours to take";
+      console.error(`minihub: port ${port} ${why}; give another as the last argument, e.g.`);
+      console.error(`  node ${path.relative(process.cwd(), __filename)} ${app} ${port === 8000 ? 8001 : 8000}`);
+      process.exit(1);
+    });
 }
 
 module.exports = { serve, resolve };

@@ -4,17 +4,19 @@
 // Sessions named in pending-sessions.txt (one "NAME  reason" a line) are run and reported but
 // do not fail the test until the browser build gives their transcript; one that passes is
 // reported, so that its line can go.
-// Usage: node sessions_test.js BUILD_WEB_APP_DIR CONTENT_DIR SESSIONS_DIR [NAME...]
+// Usage: node sessions_test.js BUILD_WEB_APP_DIR CONTENT_DIR [SESSIONS_DIR [NAME...]]
+// (SESSIONS_DIR is tests/sessions by default.)
 "use strict";
 
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { launch, sleep } = require("../../tools/lib/chromium.js");
+const { launch, sleep, within: settle } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
-const [app, content, sessions, ...only] = process.argv.slice(2);
+const [app, content, sessionsArg, ...only] = process.argv.slice(2);
+const sessions = sessionsArg || path.join(__dirname, "..", "sessions");
 
 function diff(expected, actual) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "minihub-web-"));
@@ -54,7 +56,9 @@ async function main() {
   const failures = [];
   // A page whose program never returns cannot even be asked: then Chromium starts again.
   const within = (promise, ms) =>
-    Promise.race([promise, sleep(ms).then(() => Promise.reject(new Error("timeout")))]);
+    settle(promise, ms, () => {
+      throw new Error("timeout");
+    });
   try {
     for (const name of names) {
       let transcript = null;

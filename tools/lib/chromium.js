@@ -34,6 +34,22 @@ function loadWebSocket() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// `promise`, or after `ms` what `late()` gives (by default undefined). The timer is cleared
+// when the promise settles first, so that it never keeps node alive after a test's last line.
+function within(promise, ms, late = () => undefined) {
+  let timer;
+  const expired = new Promise((resolve, reject) => {
+    timer = setTimeout(() => {
+      try {
+        resolve(late());
+      } catch (e) {
+        reject(e);
+      }
+    }, ms);
+  });
+  return Promise.race([promise, expired]).finally(() => clearTimeout(timer));
+}
+
 // Starts Chromium with the flags a sandboxed, offline CI machine needs and returns a page
 // session: send(method, params), on(event, handler), openPage() for another page in the same
 // browser, close().
@@ -113,7 +129,7 @@ async function launch({ width = 360, height = 640 } = {}) {
       async navigate(url) {
         const loaded = new Promise((resolve) => this.on("Page.loadEventFired", resolve));
         await send("Page.navigate", { url });
-        await Promise.race([loaded, sleep(10000)]);
+        await within(loaded, 10000);
       },
       async click(x, y) {
         for (const type of ["mousePressed", "mouseReleased"])
@@ -155,7 +171,7 @@ async function launch({ width = 360, height = 640 } = {}) {
     } catch (e) {
       child.kill("SIGKILL");
     }
-    await Promise.race([exited, sleep(5000)]);
+    await within(exited, 5000);
     // A helper process may still be writing its last file: removing the profile is tidying,
     // never a failure.
     for (let attempt = 0; attempt < 20; attempt++) {
@@ -182,4 +198,4 @@ async function until(page, expression, what, seconds = 20) {
   throw new Error("timed out: " + what);
 }
 
-module.exports = { launch, sleep, until, findChromium, loadWebSocket };
+module.exports = { launch, sleep, within, until, findChromium, loadWebSocket };

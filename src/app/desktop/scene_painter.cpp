@@ -26,6 +26,8 @@ ScenePainter::ScenePainter(std::filesystem::path contentDir) : contentDir_(std::
 
 ScenePainter::~ScenePainter() {
   for (auto& [key, surface] : sized_) cairo_surface_destroy(surface);
+  for (auto& [key, shape] : outlines_)
+    if (shape.mask) cairo_surface_destroy(shape.mask);
   for (auto& [path, surface] : pictures_)
     if (surface) cairo_surface_destroy(surface);
   for (auto& [path, shown] : videoFrames_)
@@ -238,12 +240,19 @@ void ScenePainter::PaintLabel(cairo_t* cr, const Label& label, const Rect& units
   Color outline = Times(label.outlineColor, look.tint);
   outline.a *= color.a;
   if (outline.a > 0 && label.outlineWidth > 0) {
-    cairo_move_to(cr, x, y);
-    pango_cairo_layout_path(cr, layout);
+    const double lineWidth = 2 * label.outlineWidth * pixelsPerUnit;
+    const double left = std::floor(x), top = std::floor(y);
+    OutlineKey key{label.text,
+                   label.bold,
+                   size,
+                   pango_layout_get_width(layout),
+                   static_cast<int>(pango_layout_get_alignment(layout)),
+                   lineWidth,
+                   x - left,
+                   y - top};
+    const Outline& shape = OutlineOf(layout, std::move(key), ink);
     SetColor(cr, outline);
-    cairo_set_line_width(cr, 2 * label.outlineWidth * pixelsPerUnit);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    if (shape.mask) cairo_mask_surface(cr, shape.mask, left + shape.x, top + shape.y);
   }
   cairo_move_to(cr, x, y);
   SetColor(cr, color);
@@ -326,7 +335,14 @@ void ScenePainter::PaintImage(cairo_t* cr, const Image& image, const Rect& units
   if (color.r >= 1 && color.g >= 1 && color.b >= 1) {
     draw(color.a);  // untinted: straight onto the screen
   } else {
-    // Tinted: the picture multiplied by the tint where the picture is, then blended.
+    // Tinted: the picture multiplied by the tint where the picture is, then blended. A group is
+    // as large as the clip, so the clip first comes down to the picture (whole pixels, a pixel
+    // beyond both rectangles the picture is drawn into, so nothing of it is cut).
+    cairo_rectangle(cr, std::floor(std::min(at.x, whole.x)) - 1,
+                    std::floor(std::min(at.y, whole.y)) - 1,
+                    std::ceil(std::max(at.width, whole.width)) + 3,
+                    std::ceil(std::max(at.height, whole.height)) + 3);
+    cairo_clip(cr);
     cairo_push_group(cr);
     draw(1);
     cairo_pattern_t* shape = cairo_pop_group(cr);
@@ -341,6 +357,32 @@ void ScenePainter::PaintImage(cairo_t* cr, const Image& image, const Rect& units
     cairo_pattern_destroy(shape);
   }
   cairo_restore(cr);
+}
+
+const ScenePainter::Outline& ScenePainter::OutlineOf(PangoLayout* layout, OutlineKey key,
+                                                     const PangoRectangle& ink) {
+  auto found = outlines_.find(key);
+  if (found != outlines_.end()) return found->second;
+  if (outlines_.size() >= kOutlineLimit) {  // counting numbers, a resized window: start again
+    for (auto& [k, shape] : outlines_)
+      if (shape.mask) cairo_surface_destroy(shape.mask);
+    outlines_.clear();
+  }
+  // The stroke reaches half its width beyond the glyphs' ink, and hinting a pixel more.
+  const int margin = static_cast<int>(std::ceil(key.lineWidth / 2)) + 2;
+  Outline shape{nullptr, ink.x - margin, ink.y - margin};
+  const int width = ink.width + 2 * margin, height = ink.height + 2 * margin;
+  if (ink.width > 0 && ink.height > 0 && width <= 8192 && height <= 8192) {
+    shape.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* cr = cairo_create(shape.mask);
+    cairo_move_to(cr, key.offsetX - shape.x, key.offsetY - shape.y);
+    pango_cairo_layout_path(cr, layout);
+    cairo_set_line_width(cr, key.lineWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+  }
+  return outlines_.emplace(std::move(key), shape).first->second;
 }
 
 cairo_surface_t* ScenePainter::Sized(cairo_surface_t* picture, const SliceBorder& border,

@@ -23,6 +23,8 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoRectangle PangoRectangle;
 
 namespace minihub {
 
@@ -59,6 +61,25 @@ class ScenePainter {
   cairo_surface_t* Sized(cairo_surface_t* picture, const SliceBorder& border, double pixelsPerUnit,
                          int width, int height);
 
+  // A label's outline: its stroke as a coverage mask, made once per text, size and sub-pixel
+  // offset (stroking glyph outlines is the dearest thing a frame draws), then blended in the
+  // outline colour. The mask's corner is at (x, y) from the whole pixel the text starts in.
+  struct OutlineKey {
+    std::string text;
+    bool bold;
+    double size;
+    int wrapWidth;  // Pango units; -1 unwrapped
+    int alignment;
+    double lineWidth;
+    double offsetX, offsetY;  // of the text's origin within its pixel
+    auto operator<=>(const OutlineKey&) const = default;
+  };
+  struct Outline {
+    cairo_surface_t* mask;  // null: nothing to draw
+    int x, y;
+  };
+  const Outline& OutlineOf(PangoLayout* layout, OutlineKey key, const PangoRectangle& ink);
+
   std::filesystem::path contentDir_;
   struct SizedKey {
     cairo_surface_t* picture;
@@ -68,6 +89,8 @@ class ScenePainter {
   };
   static constexpr size_t kSizedLimit = 512;
   std::map<SizedKey, cairo_surface_t*> sized_;
+  static constexpr size_t kOutlineLimit = 512;
+  std::map<OutlineKey, Outline> outlines_;
   std::map<std::string, cairo_surface_t*> pictures_;  // null: the file could not be read
   struct ShownFrame {
     int64_t frame = -1;

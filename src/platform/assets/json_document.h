@@ -29,7 +29,7 @@ struct JsonPosition {
   uint32_t column = 0;
 };
 
-class JsonDocument : public JsonPositions {
+class JsonDocument final : public JsonPositions {
  public:
   static constexpr size_t kMaxDepth = 1024;
 

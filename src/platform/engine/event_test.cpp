@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -124,7 +125,14 @@ TEST(EventConcurrencyTest, ConcurrentSubscribeAndUnsubscribeLosesNothing) {
       event.Raise();
     });
   for (auto& thread : threads) thread.join();
-  EXPECT_EQ(event.Snapshot()->size(), static_cast<size_t>(kThreads * kPerThread / 2));
+  // Racing appends share storage: each survivor is listed exactly once, nothing else is.
+  auto list = event.Snapshot();
+  EXPECT_EQ(list->size(), static_cast<size_t>(kThreads * kPerThread / 2));
+  for (int t = 0; t < kThreads; t++)
+    for (int i = 1; i < kPerThread; i += 2)
+      ASSERT_EQ(std::count(list->begin(), list->end(), Delegate<void()>::Bind(&keys[t][i], [] {})),
+                1)
+          << "thread " << t << ", subscription " << i;
 }
 
 }  // namespace

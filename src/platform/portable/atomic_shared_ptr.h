@@ -27,6 +27,9 @@ class AtomicSharedPtr {
   bool compare_exchange_weak(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
     return std::atomic_compare_exchange_weak(&value_, &expected, std::move(desired));
   }
+  bool compare_exchange_strong(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
+    return std::atomic_compare_exchange_strong(&value_, &expected, std::move(desired));
+  }
 
  private:
   std::shared_ptr<T> value_;

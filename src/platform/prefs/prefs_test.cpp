@@ -334,6 +334,47 @@ TEST_F(SqliteStoreTest, FlushFoldsTheLogIntoTheMainFile) {
   EXPECT_THAT(capture.Texts(LogLevel::Error), IsEmpty());
 }
 
+// A write of the value a key already holds (same type, same bits) commits nothing; any other
+// write does. Another connection's data_version moves with every commit made by the store.
+TEST_F(SqliteStoreTest, AWriteOfTheValueAKeyHoldsCommitsNothing) {
+  SqliteStore store(StorePath());
+  store.SetInt("coins", 5);
+  store.SetFloat("exp", 0.0f);
+  store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  store.SetString("name", "hop");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+  auto version = [other] {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const int value = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    bool commits;
+  } cases[] = {
+      {"same int", [&] { store.SetInt("coins", 5); }, false},
+      {"same float", [&] { store.SetFloat("exp", 0.0f); }, false},
+      {"same NaN", [&] { store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN()); }, false},
+      {"same text", [&] { store.SetString("name", "hop"); }, false},
+      {"other int", [&] { store.SetInt("coins", 6); }, true},
+      {"-0 for 0", [&] { store.SetFloat("exp", -0.0f); }, true},
+      {"int as float", [&] { store.SetFloat("coins", 6.0f); }, true},
+      {"other text", [&] { store.SetString("name", "hop run"); }, true},
+      {"new key", [&] { store.SetInt("fresh", 0); }, true},
+  };
+  for (const auto& c : cases) {
+    const int before = version();
+    c.write();
+    EXPECT_EQ(version() != before, c.commits) << c.what;
+  }
+  sqlite3_close(other);
+}
+
 // A key the store holds in memory but whose row is gone from the file (a write that failed, a
 // row removed behind its back) is written again in full, whatever its type.
 TEST_F(SqliteStoreTest, AKeyWhoseRowLeftTheFileIsSavedAgain) {

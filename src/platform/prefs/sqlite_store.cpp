@@ -476,6 +476,7 @@ std::vector<KeyValueStore::Entry> SqliteStore::Keys() const {
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
+  if (FileHolds(key, value)) return;  // no commit for a value the key already holds
   const bool known = mirror_.SetInt(key, value);
   if (!db_) return NotSaved(key);
   Save(key, known, [value](sqlite3_stmt* statement) {
@@ -485,6 +486,7 @@ void SqliteStore::SetInt(std::string_view key, int32_t value) {
 }
 
 void SqliteStore::SetFloat(std::string_view key, float value) {
+  if (FileHolds(key, value)) return;  // no commit for a value the key already holds
   const bool known = mirror_.SetFloat(key, value);
   if (!db_) return NotSaved(key);
   Save(key, known, [value](sqlite3_stmt* statement) {
@@ -494,12 +496,32 @@ void SqliteStore::SetFloat(std::string_view key, float value) {
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
+  if (FileHolds(key, value)) return;  // no commit for a value the key already holds
   const bool known = mirror_.SetString(key, value);
   if (!db_) return NotSaved(key);
   Save(key, known, [value](sqlite3_stmt* statement) {
     sqlite3_bind_int(statement, 2, kStringType);
     BindText(statement, 3, value);
   });
+}
+
+bool SqliteStore::FileHolds(std::string_view key, int32_t value) const {
+  const PrefMap::Value* held = db_ && fileMatchesMirror_ ? mirror_.Find(key) : nullptr;
+  const int32_t* number = held ? std::get_if<int32_t>(held) : nullptr;
+  return number && *number == value;
+}
+
+bool SqliteStore::FileHolds(std::string_view key, float value) const {
+  const PrefMap::Value* held = db_ && fileMatchesMirror_ ? mirror_.Find(key) : nullptr;
+  const float* number = held ? std::get_if<float>(held) : nullptr;
+  // By bit pattern, as the file keeps it: -0 is not 0, and a NaN is itself.
+  return number && BitCast<uint32_t>(*number) == BitCast<uint32_t>(value);
+}
+
+bool SqliteStore::FileHolds(std::string_view key, std::string_view value) const {
+  const PrefMap::Value* held = db_ && fileMatchesMirror_ ? mirror_.Find(key) : nullptr;
+  const std::string* text = held ? std::get_if<std::string>(held) : nullptr;
+  return text && *text == value;
 }
 
 template <typename BindValue>
@@ -525,6 +547,7 @@ void SqliteStore::DeleteAll() {
   mirror_.Clear();
   if (!db_) return NotSaved("*");
   if (Step(deleteAll_.get()) != SQLITE_DONE) {
+    fileMatchesMirror_ = false;
     Log::Error("Store file " + pathText_ + ": could not delete all keys (" +
                sqlite3_errmsg(db_.get()) + "); the change lasts for this run only");
   }
@@ -541,6 +564,7 @@ int SqliteStore::Step(sqlite3_stmt* statement) {
 void SqliteStore::Write(sqlite3_stmt* statement, std::string_view key) {
   BindText(statement, 1, key);
   if (Step(statement) != SQLITE_DONE) {
+    fileMatchesMirror_ = false;
     Log::Error("Store file " + pathText_ + ": could not save key \"" + std::string(key) + "\" (" +
                sqlite3_errmsg(db_.get()) + "); the change lasts for this run only");
   }
@@ -569,6 +593,7 @@ void SqliteStore::CommitTransaction() {
   inTransaction_ = false;
   const int rc = Step(commit_.get());
   if (rc != SQLITE_DONE) {
+    fileMatchesMirror_ = false;  // the rollback takes back writes the mirror keeps
     Log::Error("Store file " + pathText_ + ": could not save a transaction (" +
                ErrorText(db_.get(), rc) + "); its changes last for this run only");
     sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);

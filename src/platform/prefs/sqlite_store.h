@@ -95,6 +95,10 @@ class SqliteStore final : public KeyValueStore {
   void Save(std::string_view key, bool known, const BindValue& bindValue);
   void Write(sqlite3_stmt* statement, std::string_view key);
   void NotSaved(std::string_view key);
+  // True when the file already holds this value for the key, so a write would change nothing.
+  bool FileHolds(std::string_view key, int32_t value) const;
+  bool FileHolds(std::string_view key, float value) const;
+  bool FileHolds(std::string_view key, std::string_view value) const;
 
   void StartCheckpointer();
   void StopCheckpointer();
@@ -118,6 +122,9 @@ class SqliteStore final : public KeyValueStore {
   Statement commit_;
   int transactionDepth_ = 0;
   bool inTransaction_ = false;  // the outermost BEGIN succeeded
+  // False once a write failed to reach the file: from then on the mirror may hold values the
+  // file lacks, and every setter writes through again.
+  bool fileMatchesMirror_ = true;
 
   bool readOnly_ = false;
   std::set<std::string, std::less<>> unsavedKeys_;  // reported once each
