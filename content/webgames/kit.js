@@ -70,11 +70,28 @@ const Kit = (() => {
     ctx.fillRect(0, 0, w, h);
   }
 
+  // The largest font size, from size down to minSize, at which str fits in maxWidth.
+  function fitSize(ctx, str, size, maxWidth, minSize = 11) {
+    for (; size > minSize; size--) {
+      ctx.font = `bold ${size}px "Trebuchet MS", "DejaVu Sans", sans-serif`;
+      if (ctx.measureText(str).width <= maxWidth) break;
+    }
+    return size;
+  }
+
+  // The pills' total width, as hud draws them.
+  function pillsWidth(ctx, pills) {
+    ctx.font = 'bold 16px "Trebuchet MS", "DejaVu Sans", sans-serif';
+    return pills.reduce((sum, [label, value]) => sum + ctx.measureText(`${label} ${value}`).width + 32, 0);
+  }
+
   // The top bar: title on the left, then up to two "label value" pills on the right.
   function hud(ctx, w, title, pills) {
     ctx.fillStyle = "rgba(255,255,255,0.12)";
     ctx.fillRect(0, 0, w, 56);
-    text(ctx, title, 16, 28, 20, "#ffffff", "left");
+    // The title takes what the pills leave, shrinking rather than running under them.
+    const room = w - 12 - pillsWidth(ctx, pills) - 28;
+    text(ctx, title, 16, 28, fitSize(ctx, title, 20, room), "#ffffff", "left");
     let x = w - 12;
     for (let i = pills.length - 1; i >= 0; i--) {
       const [label, value] = pills[i];
@@ -108,11 +125,48 @@ const Kit = (() => {
     return p.x >= rect.x && p.x <= rect.x + rect.w && p.y >= rect.y && p.y <= rect.y + rect.h;
   }
 
+  // A five-pointed star centred at (x, y), gold when filled, a pale outline when not.
+  function star(ctx, x, y, r, filled) {
+    ctx.beginPath();
+    for (let i = 0; i < 10; i++) {
+      const a = -Math.PI / 2 + (i * Math.PI) / 5, d = i % 2 ? r * 0.45 : r;
+      ctx.lineTo(x + Math.cos(a) * d, y + Math.sin(a) * d);
+    }
+    ctx.closePath();
+    ctx.lineJoin = "round";
+    ctx.lineWidth = Math.max(2, r * 0.18);
+    ctx.fillStyle = filled ? palette.gold : "#ece6ff";
+    ctx.strokeStyle = filled ? palette.goldDark : "#c9bdf0";
+    ctx.fill();
+    ctx.stroke();
+  }
+
+  // A line of stars for an end card: Kit.stars(2) is two of three filled.
+  function stars(count, of = 3) {
+    return { stars: Math.max(0, Math.min(of, count)), of };
+  }
+
+  // One line of an end card: text, or a row of stars (see stars()).
+  function cardLine(ctx, line, x, y, maxWidth) {
+    if (line && typeof line === "object" && "stars" in line) {
+      const r = 11, gap = 28, left = x - ((line.of - 1) * gap) / 2;
+      for (let i = 0; i < line.of; i++) star(ctx, left + i * gap, y, r, i < line.stars);
+      return;
+    }
+    const str = String(line);
+    if (str) text(ctx, str, x, y, fitSize(ctx, str, 19, maxWidth), palette.ink);
+  }
+
   // The end-of-round card. Returns the rect of its button, so the game can test a tap on it.
+  // Its height follows its lines, so the last one keeps clear of the button; under the card a
+  // hint says how to go back to the menu (the phone's back button, which the app hears).
   function endCard(ctx, w, h, heading, lines) {
     ctx.fillStyle = "rgba(10, 5, 30, 0.55)";
     ctx.fillRect(0, 0, w, h);
-    const cw = Math.min(300, w - 40), ch = 230;
+    const shown = lines.filter((line) => line !== "");
+    const lineGap = 30, top = 86, buttonH = 52, margin = 18;
+    const cw = Math.min(300, w - 40);
+    const ch = top + Math.max(0, shown.length - 1) * lineGap + 14 + margin + buttonH + margin;
     const cx = (w - cw) / 2, cy = (h - ch) / 2;
     roundRect(ctx, cx, cy, cw, ch, 24);
     ctx.fillStyle = palette.panel;
@@ -121,10 +175,11 @@ const Kit = (() => {
     roundRect(ctx, cx, cy, cw, 54, 24);
     ctx.fill();
     ctx.fillRect(cx, cy + 30, cw, 24);
-    text(ctx, heading, w / 2, cy + 29, 24, "#ffffff");
-    lines.forEach((line, i) => text(ctx, line, w / 2, cy + 86 + i * 30, 19, palette.ink));
-    const rect = { x: w / 2 - 95, y: cy + ch - 70, w: 190, h: 52 };
+    text(ctx, heading, w / 2, cy + 29, fitSize(ctx, heading, 24, cw - 24), "#ffffff");
+    shown.forEach((line, i) => cardLine(ctx, line, w / 2, cy + top + i * lineGap, cw - 32));
+    const rect = { x: w / 2 - 95, y: cy + ch - margin - buttonH, w: 190, h: buttonH };
     button(ctx, rect, "Play again");
+    text(ctx, "Back button: menu", w / 2, cy + ch + 22, 15, "rgba(255,255,255,0.85)", "center", "normal");
     return rect;
   }
 
@@ -179,5 +234,5 @@ const Kit = (() => {
   }
 
   return { palette, demo, config, loadBest, saveBest, roundRect, text, sky, hud, button, inside,
-           endCard, run };
+           endCard, stars, star, fitSize, run };
 })();

@@ -198,7 +198,7 @@
     if (state === "over") {
       const stars = rating();
       endButton = Kit.endCard(ctx, w, h, "All pairs found!", [
-        `${moves} moves in ${secs} s`, "★".repeat(stars) + "☆".repeat(3 - stars), `Best ${"★".repeat(best)}`]);
+        `${moves} moves in ${secs} s`, Kit.stars(stars), "Best", Kit.stars(best)]);
     } else if (state === "peek") {
       Kit.text(ctx, "Remember the cards!", w / 2, oy + cfg.rows * (ch + 10) + 24, 20, P.gold);
     }

@@ -55,8 +55,8 @@ TEST_F(SoundPlayerTest, LoadsTheSoundsFolderByClipName) {
   EXPECT_TRUE(SoundPlayer::Instance == player);
   std::vector<std::string> names;
   for (const auto& [name, clip] : player->sounds) names.push_back(name);
-  EXPECT_THAT(names, ElementsAre("add_reward", "deny", "open_window", "slime_loop", "spent_money",
-                                 "success"));
+  EXPECT_THAT(names, ElementsAre("add_reward", "celebrate", "coin", "deny", "menu_music",
+                                 "open_window", "slime_loop", "spent_money", "success"));
   ASSERT_TRUE(deny);
   EXPECT_GT(deny->length, 0);
 }

@@ -169,7 +169,7 @@ TEST_F(LockDialogsTest, RewardDialogsByKind) {
     for (const char* d : dialogs) EXPECT_EQ(Active(d), c.opens && std::string(d) == c.opens) << d;
     rvc().CloseRewardDialog();
   }
-  EXPECT_EQ(label("Canvas/Reward").text, "+4000");
+  EXPECT_EQ(label("Canvas/Reward").text, "+4,000");
   // Only the kind changes.
   rvc().ShowRewardDialog(TypeOfReward::Video, true);
   for (const char* d : dialogs) EXPECT_FALSE(Active(d)) << d;

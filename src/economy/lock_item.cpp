@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "economy/celebration_queue.h"
 #include "economy/rewarded_video_controller.h"
 #include "economy/ui_toggles.h"
 #include "platform/engine/component_registry.h"
@@ -83,7 +84,7 @@ void LockItem::InitLockItem() {
     case TypeOfLock::Shop:
       SetLabelParentActive(priceLabel, true);
       SetLabelParentActive(currentCountAdsLabelUI, false);
-      if (Label* label = priceLabel.get()) label->text = IntText(price);
+      if (Label* label = priceLabel.get()) label->text = GroupedIntText(price);
       break;
   }
   if (Image* icon = iconTypeLock.get())
@@ -130,6 +131,8 @@ void LockItem::Unlock() {
   prefs.SetInt(prefKey, 1);
   UpdateLockUI(true);
   OnLockItemUnlock.Raise();
+  CelebrationQueue::Celebrate(
+      {CelebrationQueue::DisplayName(object()) + " unlocked!", "Tap it to play", nullptr, 0});
   // A copy: a callback may add or remove callbacks of this item.
   const std::vector<Delegate<void()>> callbacks = onUnlockLocal;
   for (const auto& callback : callbacks) callback();

@@ -200,7 +200,7 @@ void RewardedVideoController::UpdateCurrencyUI() {
     showedCurrencyValue = target;
   else
     showedCurrencyValue += target > showedCurrencyValue ? step : -step;
-  if (Label* label = currencyLabel.get()) label->text = IntText(TruncateToInt(showedCurrencyValue));
+  if (Label* label = currencyLabel.get()) label->text = GroupedIntText(TruncateToInt(showedCurrencyValue));
 }
 
 std::string RewardedVideoController::SecondsToTime(float seconds) {
@@ -290,8 +290,8 @@ void RewardedVideoController::SetLockItem(LockItem* item) {
   currentLockItem = item;
   if (item == nullptr) return;
   if (item->typeLock == TypeOfLock::Shop) {
-    if (Label* label = currentLockItemPriceLabel.get()) label->text = IntText(item->price);
-    if (Label* label = buyPriceLabel.get()) label->text = "-" + IntText(item->price);
+    if (Label* label = currentLockItemPriceLabel.get()) label->text = GroupedIntText(item->price);
+    if (Label* label = buyPriceLabel.get()) label->text = "-" + GroupedIntText(item->price);
   } else if (item->typeLock == TypeOfLock::Simple) {
     AdsManager::OnRewardedVideoShown.Subscribe(
         Delegate<void()>::Of<&LockItem::UpdateByUser>(*item));
@@ -466,7 +466,7 @@ void RewardedVideoController::CheckForVideoRewardIncrease() {
 
 void RewardedVideoController::UpdateRewardLabel(int32_t value) {
   if (Label* label = rewardAmountLabel.get())
-    label->text = "+" + IntText(value == -1 ? videoRewardAmount : value);
+    label->text = "+" + GroupedIntText(value == -1 ? videoRewardAmount : value);
 }
 
 void RewardedVideoController::UpdateRewardLabelFree(int32_t value) {

@@ -7,6 +7,7 @@
 
 #include "ads/ads_manager.h"
 #include "economy/economy_fixture.h"
+#include "platform/engine/text.h"
 #include "platform/media/audio_mixer.h"
 
 namespace minihub {
@@ -44,7 +45,7 @@ TEST_F(RewardedVideoControllerTest, WorkedExampleNumbersAndPricesTheItems) {
   for (int j = 0; j < 7; j++) EXPECT_EQ(item("1_" + std::to_string(j)).itemIndex, 101 + j);
   // Numbering initialised the item before its price was generated; the enable after creation
   // draws it again.
-  EXPECT_EQ(label("Items/0_0/PriceBox/Price").text, "2500");
+  EXPECT_EQ(label("Items/0_0/PriceBox/Price").text, "2,500");
   EXPECT_THAT(log.Texts(LogLevel::Error), IsEmpty());
 }
 
@@ -75,7 +76,7 @@ TEST_F(RewardedVideoControllerTest, NumberingIsSkippedOrReportedEmpty) {
   Restart();
   Build({}, [](RewardedVideoController& c) { c.videoRewardAmount = 3000; });
   EXPECT_THAT(log.Texts(LogLevel::Error), ElementsAre("Lock items array is empty!"));
-  EXPECT_EQ(label("Canvas/Reward").text, "+3000");
+  EXPECT_EQ(label("Canvas/Reward").text, "+3,000");
   EXPECT_EQ(label("Canvas/RewardFree").text, "+500");
 }
 
@@ -202,7 +203,7 @@ TEST_F(RewardedVideoControllerTest, CountingTakesHalfASecondFor50AndAQuarterFor2
     EXPECT_NE(label("Canvas/Coins").text, std::to_string(c.add));
     // Float steps may leave the last coin for one more frame.
     Frames(2);
-    EXPECT_EQ(label("Canvas/Coins").text, std::to_string(c.add));
+    EXPECT_EQ(label("Canvas/Coins").text, GroupedIntText(c.add));
   }
 }
 
@@ -254,7 +255,7 @@ TEST_F(RewardedVideoControllerTest, SceneStartRaisesLoadAndResetsTheVideoReward)
   Frames(2);
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(rvc().videoRewardAmount, 1500);
-  EXPECT_EQ(label("Canvas/Reward").text, "+1500");
+  EXPECT_EQ(label("Canvas/Reward").text, "+1,500");
 }
 
 TEST_F(RewardedVideoControllerTest, InstanceIsTheLatestAndTurnsAbsentWhenDestroyed) {
@@ -296,8 +297,8 @@ TEST_F(RewardedVideoControllerTest, SetLockItemShowsPricesAndMultipliers) {
         });
   Label& multiplier = label("Canvas/MultiplierBox/Multiplier");
   rvc().SetLockItem(&item("0_0"));
-  EXPECT_EQ(label("Canvas/Reward").text, "2500");
-  EXPECT_EQ(label("Canvas/RewardFree").text, "-2500");
+  EXPECT_EQ(label("Canvas/Reward").text, "2,500");
+  EXPECT_EQ(label("Canvas/RewardFree").text, "-2,500");
   // The table position is the item's index minus one; positions below 1 and past the table
   // leave the label as it was.
   struct Case {

@@ -1,5 +1,6 @@
 #include "economy/time_based_item.h"
 
+#include "economy/celebration_queue.h"
 #include "economy/rewarded_video_controller.h"
 #include "economy/ui_toggles.h"
 #include "platform/engine/component_registry.h"
@@ -142,6 +143,13 @@ void TimeBasedItem::ShowUserDialog() {
   }
 }
 
+void TimeBasedItem::CelebrateChest(int32_t coins) {
+  SpriteRef icon;
+  if (const SceneObject* picture = object().Find("Icon"))
+    if (const Image* image = picture->GetComponent<Image>()) icon = image->sprite;
+  CelebrationQueue::Celebrate({"Chest opened!", "It refills with time", icon, coins});
+}
+
 void TimeBasedItem::OnVideoShown() {
   if (!IsLive()) return;
   if (!videoShownOnce.First(engine().time())) return;
@@ -149,10 +157,15 @@ void TimeBasedItem::OnVideoShown() {
   // The payout and the claim time agree after a crash: no second payout, no lost one.
   StoreTransaction transaction(engine().prefs());
   if (RewardedVideoController* controller = RewardedVideoController::Instance.get()) {
+    int32_t paid = 0;
     if (rewardType == TypeOfReward::Free)
-      controller->AddCurrency(controller->freeRewardAmount, true, false);
+      paid = controller->freeRewardAmount;
     else if (rewardType == TypeOfReward::Video)
-      controller->AddCurrency(controller->videoRewardAmount, true, false);
+      paid = controller->videoRewardAmount;
+    if (rewardType == TypeOfReward::Free || rewardType == TypeOfReward::Video) {
+      controller->AddCurrency(paid, true, false);
+      CelebrateChest(paid);
+    }
   }
   UpdateLastTime();
   available = false;

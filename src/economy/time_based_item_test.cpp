@@ -303,16 +303,16 @@ TEST_F(TimeBasedItemTest, ACustomRewardHoldsForLaterVideoRewardsUntilTheControll
   StoreClaim(1, seconds(3600));
   BuildChests({{.type = TypeOfReward::Video, .customReward = 5000}, {.type = TypeOfReward::Video}});
   chest(0).ShowUserDialog();
-  EXPECT_EQ(label("Canvas/Reward").text, "+5000");
+  EXPECT_EQ(label("Canvas/Reward").text, "+5,000");
   rvc().RewardDialogYesInspector();
   VideoPlays();
   EXPECT_EQ(rvc().currency, 6000);
   chest(1).ShowUserDialog();
-  EXPECT_EQ(label("Canvas/Reward").text, "+5000");
+  EXPECT_EQ(label("Canvas/Reward").text, "+5,000");
   rvc().CloseRewardDialog();
   rvc().CheckForVideoRewardIncrease();
   chest(1).ShowUserDialog();
-  EXPECT_EQ(label("Canvas/Reward").text, "+2000");
+  EXPECT_EQ(label("Canvas/Reward").text, "+2,000");
 }
 
 TEST_F(TimeBasedItemTest, OnePayoutPerFrameAndNoneForADestroyedChest) {

@@ -142,7 +142,7 @@ TEST_F(LevelLocksTest, EachWatchedVideoCountsDownUntilTheItemOpensWithOneEvent) 
     WatchOne();
     badges.push_back(badge());
   }
-  EXPECT_THAT(badges, ElementsAre("x4", "x3", "x2", "", "hidden"));
+  EXPECT_THAT(badges, ElementsAre("x4", "x3", "x2", "x1", "hidden"));
   EXPECT_EQ(store.GetInt("VideosLeft_ForItem3", -1), 0);
   EXPECT_FALSE(shown("Item/Lock"));
   EXPECT_EQ(icon(), LockItemSimple::kWhite);
@@ -162,7 +162,7 @@ TEST_F(LevelLocksTest, AStoredCountIsWhatTheItemShows) {
     std::string badge;
     bool locked;
   };
-  for (const Case& c : {Case{0, "hidden", false}, Case{1, "", true}, Case{2, "x2", true}}) {
+  for (const Case& c : {Case{0, "hidden", false}, Case{1, "x1", true}, Case{2, "x2", true}}) {
     Restart();
     store.DeleteAll();
     store.SetInt("VideosLeft_ForItem-1", c.stored);

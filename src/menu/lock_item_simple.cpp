@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "audio/sound_player.h"
+#include "economy/celebration_queue.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/delegate.h"
 #include "platform/engine/engine.h"
@@ -124,8 +125,12 @@ void LockItemSimple::OnRewardedVideoShown() {
   if (videosLeft > std::numeric_limits<int32_t>::min()) videosLeft -= 1;
   engine().prefs().SetInt(VideosLeftKey(), videosLeft);
   InitUI();
-  if (videosLeft == 0)
+  if (videosLeft == 0) {
     if (Analytics* analytics = Analytics::Instance.get()) analytics->AddLog("AD_Open");
+    const Image* icon = itemIcon.get();
+    CelebrationQueue::Celebrate({CelebrationQueue::DisplayName(object()) + " unlocked!",
+                                 "Tap it to play", icon ? icon->sprite : nullptr, 0});
+  }
 }
 
 void LockItemSimple::LoadVideosLeft() {
@@ -136,10 +141,9 @@ void LockItemSimple::LoadVideosLeft() {
 void LockItemSimple::UpdateVideoCountLabel() {
   Label* label = videosLeftLabel.get();
   if (label == nullptr) return;
-  if (videosLeft >= 2) {
+  // The last video to watch still shows its count: an empty pill reads as broken.
+  if (videosLeft >= 1) {
     label->text = "x" + IntText(videosLeft);
-  } else if (videosLeft == 1) {
-    label->text = "";
   } else if (SceneObject* holder = label->object().parent()) {
     holder->SetActive(false);
   }

@@ -3,6 +3,9 @@
 
 #include "ads/ads_manager.h"
 #include "ads/mediation_ads_provider.h"
+#include "economy/celebration_queue.h"
+#include "menu/level_up_celebration.h"
+#include "menu/player_level_manager.h"
 #include "menu/select_item_animation.h"
 #include "menu/select_manager.h"
 #include "platform/engine/scene.h"
@@ -277,6 +280,25 @@ TEST_F(SelectManagerTest, AnItemsTriggerLogsWhatEntersIt) {
   SceneObject& ball = engine().scenes().current().CreateObject("Ball");
   Physics::TriggerEnter(item(0), ball);
   EXPECT_THAT(log.Texts(LogLevel::Info), ElementsAre("Ball"));
+}
+
+TEST_F(SelectManagerTest, EachReachedLevelIsCelebratedOnceWithTheGamesItOpened) {
+  store.SetInt("PlayerLvl", 2);
+  Build();
+  SceneObject& menu = *engine().scenes().current().Find("Menu");
+  auto& levels = menu.AddComponent<PlayerLevelManager>();
+  menu.AddComponent<LevelUpCelebration>([&](LevelUpCelebration& c) {
+    c.levelManager = levels;
+    c.selectManager = manager();
+  });
+  Frames(1);
+  EXPECT_THAT(CelebrationQueue::Pending(), IsEmpty()) << "the level the process started at";
+  levels.currentLvl = 4;  // two levels gained in a game scene
+  Frames(2);
+  std::vector<std::string> shown;
+  for (const Celebration& c : CelebrationQueue::Pending()) shown.push_back(c.title + " " + c.message);
+  EXPECT_THAT(shown, ElementsAre("Level 3! Item2 is open",
+                                 "Level 4! Keep playing to open more games"));
 }
 
 }  // namespace

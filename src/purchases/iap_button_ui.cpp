@@ -1,7 +1,10 @@
 #include "purchases/iap_button_ui.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
+#include "economy/celebration_queue.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
@@ -147,7 +150,10 @@ void IAPButtonUI::UpdateUI(const SpriteRef& newCurrencyIcon) {
       at.x = 0;
       at.z = 0;
     } else if (!iapProduct->rewards.empty()) {
-      rewardLabel->text = iapProduct->rewards.front().reward;
+      // An amount reads with its thousands apart ("50,000"); any other text stays as written.
+      const std::string& reward = iapProduct->rewards.front().reward;
+      std::optional<int32_t> amount = ParseInt(reward);
+      rewardLabel->text = amount ? GroupedIntText(*amount) : reward;
     }
   }
   if (itemIcon) itemIcon->sprite = iapProduct->itemIcon;
@@ -223,6 +229,49 @@ void IAPButtonUI::PurchaseComplete(const Product& product) {
   }
 }
 
+namespace {
+
+// "150,000 coins, 100 crystals": what a product gives, as the player reads it.
+std::string RewardsText(const IAPProduct& product, int32_t& coins) {
+  std::string text;
+  coins = 0;
+  for (const IAPReward& reward : product.rewards) {
+    std::string part;
+    std::optional<int32_t> amount = ParseInt(reward.reward);
+    switch (reward.type) {
+      case InAppType::Coins:
+        if (amount) coins += *amount;
+        part = amount ? GroupedIntText(*amount) + " coins" : "";
+        break;
+      case InAppType::Crystals:
+        part = amount ? GroupedIntText(*amount) + " crystals" : "";
+        break;
+      case InAppType::NoAds:
+        part = "no more ads";
+        break;
+      case InAppType::VideoUnlock:
+        part = "every video game open";
+        break;
+      case InAppType::VIPUnlock:
+        part = "the VIP games";
+        break;
+    }
+    if (part.empty()) continue;
+    text += (text.empty() ? "" : ", ") + part;
+  }
+  return text;
+}
+
+}  // namespace
+
+void IAPButtonUI::CelebratePurchase(const IAPProduct& product) {
+  int32_t coins = 0;
+  std::string contents = RewardsText(product, coins);
+  std::string title = product.title.empty() ? "Thank you!" : product.title + "!";
+  CelebrationQueue::Celebrate({title, contents.empty() ? "Thank you!" : "You got " + contents,
+                               product.itemIcon, coins});
+}
+
 void IAPButtonUI::PayRewards(const Product& product) {
   if (!iapProduct) {
     Log::Warning("IAPButton " + _productID + " has no product to pay for");
@@ -259,6 +308,7 @@ void IAPButtonUI::PayRewards(const Product& product) {
     }
   }
   if (!paidKey.empty() && !paidBefore) prefs.SetInt(paidKey, 1);
+  if (!owned && !paidBefore) CelebratePurchase(*iapProduct);
 }
 
 void IAPButtonUI::PurchaseFailed(const Product& /*product*/, PurchaseFailureReason /*reason*/) {

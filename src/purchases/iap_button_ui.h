@@ -85,6 +85,8 @@ class IAPButtonUI : public ProductButton {
  private:
   Task ButtonActive(bool unused);
   void PayRewards(const Product& product);
+  // The popup of a first purchase: what it gave, coins flown into the balance.
+  static void CelebratePurchase(const IAPProduct& product);
   IAPPurchasedEvent NoAdsHandler() {
     return IAPPurchasedEvent::Of<&IAPButtonUI::DisableNoAdsButton>(*this);
   }

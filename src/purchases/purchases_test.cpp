@@ -229,7 +229,7 @@ TEST_F(PurchasesTest, ButtonsShowTheirProductAndTheStorePriceOnceTheStoreIsReady
   extraButtons = 1;
   Build();
   Frames(1);  // the store connects in this frame, before the buttons' scene starts
-  EXPECT_EQ(Ui("money50000").rewardLabel->text, "50000");
+  EXPECT_EQ(Ui("money50000").rewardLabel->text, "50,000");
   EXPECT_EQ(Ui("money50000").currencyIcon->sprite, coins);
   EXPECT_EQ(Ui("diamond50").currencyIcon->sprite, crystals);
   EXPECT_EQ(Ui("pack2").rewardLabel->text, "Mega Pack");  // a bundle shows its title
@@ -506,7 +506,7 @@ TEST_F(PurchasesTest, SubscriptionInspectionExplainsEachProductAndFillsTheSubscr
   Connect();
   EXPECT_THAT(log.Texts(), Contains("the product should have a valid receipt"));
   EXPECT_FALSE(Ui("test1").subInfo);
-  EXPECT_EQ(Ui("test1").rewardLabel->text, "50000");  // bound to the leading product
+  EXPECT_EQ(Ui("test1").rewardLabel->text, "50,000");  // bound to the leading product
 
   // A store that knows a subscription purchase and a coin purchase, at its next report.
   Buy("money50000");
@@ -586,7 +586,7 @@ TEST_F(PurchasesTest, TheSimplerBinderBindsByPositionAndNamesEachButton) {
   EXPECT_THAT(log.Texts(),
               ElementsAre("diamond50_diamond50 (IAPButtonUI)", "diamond50_diamond50",
                           "money50000_money50000 (IAPButtonUI)", "money50000_money50000"));
-  EXPECT_EQ(Ui("diamond50").rewardLabel->text, "50000");
+  EXPECT_EQ(Ui("diamond50").rewardLabel->text, "50,000");
   EXPECT_EQ(Ui("diamond50").currencyIcon->sprite, coins);
   EXPECT_EQ(Ui("money50000").currencyIcon->sprite, crystals);
   EXPECT_EQ(binder->GetUIItemByName("money50000"), &Ui("money50000"));

@@ -39,6 +39,13 @@ std::string IntText(int64_t value) {
   return std::to_string(value);
 }
 
+std::string GroupedIntText(int64_t value) {
+  std::string digits = std::to_string(value);
+  const size_t first = digits[0] == '-' ? 1 : 0;
+  for (size_t i = digits.size(); i > first + 3; i -= 3) digits.insert(i - 3, 1, ',');
+  return digits;
+}
+
 std::string BoolText(bool value) {
   return value ? "True" : "False";
 }

@@ -13,6 +13,9 @@
 namespace minihub {
 
 std::string IntText(int64_t value);
+// An amount the player reads, its thousands separated by commas: GroupedIntText(50000) ==
+// "50,000", GroupedIntText(-1234) == "-1,234". Logs and keys keep IntText.
+std::string GroupedIntText(int64_t value);
 std::string BoolText(bool value);
 // The default text of a 32-bit float: up to seven significant digits, the exponent form
 // ("1.5E+07", "1E-05") from 10,000,000 on and below 0.0001.

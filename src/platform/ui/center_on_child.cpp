@@ -29,7 +29,7 @@ void CenterOnChild::Recenter() {
 void CenterOnChild::Drag(Vector2 delta) {
   Vector3& position = object().transform().localPosition;
   position.x += delta.x;
-  position.y += delta.y;
+  if (!horizontal) position.y += delta.y;
 }
 
 SceneObject* CenterOnChild::NearestChild() const {

@@ -24,6 +24,9 @@ class CenterOnChild : public Component {
   CenterOnChild& operator=(const CenterOnChild&) = delete;
 
   bool centerOnStart = true;
+  // The items run in a row: a drag moves them along it only, so a diagonal swipe never lifts
+  // the row off its line. Off: they follow the finger both ways.
+  bool horizontal = true;
   // Raised with the child that now sits in the centre.
   Event<SceneObject&> onCenter;
 
@@ -34,7 +37,8 @@ class CenterOnChild : public Component {
   void CenterOn(SceneObject& child);
   // Centres the active child nearest the centre of the view; nothing without one.
   void Recenter();
-  // Moves the items by delta, as a drag does; nothing is centred until Recenter.
+  // Moves the items by delta (its x only when horizontal), as a drag does; nothing is centred
+  // until Recenter.
   void Drag(Vector2 delta);
   // The active child nearest the centre of the view, or null.
   SceneObject* NearestChild() const;
@@ -42,7 +46,8 @@ class CenterOnChild : public Component {
   void OnSceneStart() override;
 
   static void DescribeFields(FieldTable<CenterOnChild>& t) {
-    t.Field("centerOnStart", &CenterOnChild::centerOnStart);
+    t.Field("centerOnStart", &CenterOnChild::centerOnStart)
+        .Field("horizontal", &CenterOnChild::horizontal);
   }
 
  private:

@@ -69,6 +69,12 @@ TEST_F(CenterOnChildTest, ADragEndsOnTheNearestActiveItem) {
   Frames(1);
   carousel->Drag({-400, 0});  // Item1 is 100 from the centre, Item2 200
   EXPECT_THAT(listener->centred, ElementsAre("Item0"));
+  carousel->Drag({0, 150});  // a diagonal swipe's vertical part: the row stays on its line
+  EXPECT_EQ(Item(1).WorldPosition().y, 900);
+  carousel->horizontal = false;
+  carousel->Drag({0, 150});
+  EXPECT_EQ(Item(1).WorldPosition().y, 1050);
+  carousel->Drag({0, -150});
   Item(1).SetActive(false);
   carousel->Recenter();
   EXPECT_EQ(carousel->centeredObject(), &Item(2));

@@ -55,6 +55,9 @@ class AdMediationSdk {
   virtual void LoadRewardedAd(const std::string& adUnitId) = 0;
   virtual bool IsRewardedAdReady(const std::string& adUnitId) const = 0;
   virtual void ShowRewardedAd(const std::string& adUnitId) = 0;
+  // True from a show that started until its closed or display-failed report: what the app
+  // draws meanwhile is hidden behind the ad.
+  virtual bool IsAdOnScreen() const = 0;
 
   virtual void CreateBanner(const std::string& adUnitId, BannerPosition position) = 0;
   virtual void SetBannerBackgroundColor(const std::string& adUnitId, Color color) = 0;

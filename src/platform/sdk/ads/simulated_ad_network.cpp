@@ -179,8 +179,9 @@ bool SimulatedAdNetwork::IsRewardedAdReady(const std::string& adUnitId) const {
 }
 
 void SimulatedAdNetwork::ScheduleDisplayFailure(AdFormat format, const std::string& adUnitId,
-                                                int32_t code) {
-  Schedule(0, [this, format, adUnitId, code] {
+                                                int32_t code, bool endsShow) {
+  Schedule(0, [this, format, adUnitId, code, endsShow] {
+    if (endsShow) onScreen_ = false;
     Print(std::string(AdFormatName(format)) + " failed to display: " + IntText(code));
     (format == AdFormat::Interstitial ? OnInterstitialDisplayFailed : OnRewardedDisplayFailed)
         .Raise(adUnitId, code);
@@ -191,11 +192,12 @@ bool SimulatedAdNetwork::BeginShow(AdFormat format, const std::string& adUnitId,
                                    std::optional<AdEnding>& ending) {
   // One ad at a time is up in front of the viewer.
   if (!IsLoaded(format, adUnitId) || showing_) {
-    ScheduleDisplayFailure(format, adUnitId, kNotReadyErrorCode);
+    ScheduleDisplayFailure(format, adUnitId, kNotReadyErrorCode, false);
     return false;
   }
   loaded_[{format, adUnitId}] = false;
   shows_[format]++;
+  onScreen_ = true;
   if (hand_) {
     ending.reset();
     return true;
@@ -209,7 +211,7 @@ bool SimulatedAdNetwork::BeginShow(AdFormat format, const std::string& adUnitId,
   ending = TakeEnding();
   Print(std::string(AdFormatName(format)) + " shown, ends: " + AdEndingName(*ending));
   if (ending == AdEnding::FailedToDisplay) {
-    ScheduleDisplayFailure(format, adUnitId, kDisplayFailedErrorCode);
+    ScheduleDisplayFailure(format, adUnitId, kDisplayFailedErrorCode, true);
     return false;
   }
   return true;
@@ -245,7 +247,7 @@ bool SimulatedAdNetwork::EndShownAd(AdEnding ending) {
   ShownAd shown = *std::exchange(showing_, std::nullopt);
   Print(std::string(AdFormatName(shown.format)) + " ended by the viewer: " + AdEndingName(ending));
   if (ending == AdEnding::FailedToDisplay)
-    ScheduleDisplayFailure(shown.format, shown.adUnitId, kDisplayFailedErrorCode);
+    ScheduleDisplayFailure(shown.format, shown.adUnitId, kDisplayFailedErrorCode, true);
   else
     ScheduleEnding(shown.format, shown.adUnitId, ending, 0);
   return true;
@@ -255,6 +257,7 @@ void SimulatedAdNetwork::ScheduleEnding(AdFormat format, const std::string& adUn
                                         AdEnding ending, double delay) {
   if (format == AdFormat::Interstitial) {
     Schedule(delay, [this, adUnitId] {
+      onScreen_ = false;
       Print("interstitial closed");
       OnInterstitialClosed.Raise(adUnitId);
     });
@@ -265,6 +268,7 @@ void SimulatedAdNetwork::ScheduleEnding(AdFormat format, const std::string& adUn
     OnRewardEarned.Raise(adUnitId, AdReward{"coins", 1});
   };
   auto close = [this, adUnitId] {
+    onScreen_ = false;
     Print("rewarded closed");
     OnRewardedClosed.Raise(adUnitId);
   };
@@ -354,9 +358,11 @@ bool SimulatedAdNetwork::Report(AdFormat format, const std::string& report, int3
                   : OnBannerLoadFailed)
         .Raise(id, code);
   } else if (report == "display-failed" && format != AdFormat::Banner) {
+    onScreen_ = false;
     Print(name + " failed to display: " + IntText(code));
     (interstitial ? OnInterstitialDisplayFailed : OnRewardedDisplayFailed).Raise(id, code);
   } else if (report == "closed" && format != AdFormat::Banner) {
+    onScreen_ = false;
     Print(name + " closed");
     (interstitial ? OnInterstitialClosed : OnRewardedClosed).Raise(id);
   } else if (report == "displayed" && rewarded) {

@@ -88,6 +88,7 @@ class SimulatedAdNetwork : public AdMediationSdk,
   void SetViewer(bool viewer) { viewer_ = viewer; }
   bool viewer() const { return viewer_; }
   const std::optional<ShownAd>& showing() const { return showing_; }
+  bool IsAdOnScreen() const override { return onScreen_; }
   // Ends the ad the viewer has up, its reports arriving in later frames; false when none is.
   bool EndShownAd(AdEnding ending);
   // The phone's back button closes a shown ad early: no reward.
@@ -164,7 +165,9 @@ class SimulatedAdNetwork : public AdMediationSdk,
   // false (after scheduling the display failure) when nothing is loaded, another ad is up or
   // the ending is a failure to display.
   bool BeginShow(AdFormat format, const std::string& adUnitId, std::optional<AdEnding>& ending);
-  void ScheduleDisplayFailure(AdFormat format, const std::string& adUnitId, int32_t code);
+  // endsShow: the failure ends a show that had begun (not a refusal while another is up).
+  void ScheduleDisplayFailure(AdFormat format, const std::string& adUnitId, int32_t code,
+                              bool endsShow);
   void ScheduleEnding(AdFormat format, const std::string& adUnitId, AdEnding ending, double delay);
 
   Engine& engine_;
@@ -179,6 +182,7 @@ class SimulatedAdNetwork : public AdMediationSdk,
   std::deque<AdEnding> endings_;
   bool viewer_ = false;
   std::optional<ShownAd> showing_;
+  bool onScreen_ = false;
   bool hand_ = false;
 
   void Called(std::string call);

@@ -133,8 +133,10 @@ TEST_F(SimulatedAdNetworkTest, AShownRewardedVideoEndsAsQueued) {
     EXPECT_EQ(network.NextEnding(), c.ending);
     network.ShowRewardedAd("r");
     EXPECT_FALSE(network.IsRewardedAdReady("r")) << AdEndingName(c.ending);
+    EXPECT_TRUE(network.IsAdOnScreen()) << AdEndingName(c.ending);
     Seconds(2.1);
     EXPECT_EQ(Take(), c.reports) << AdEndingName(c.ending);
+    EXPECT_FALSE(network.IsAdOnScreen()) << AdEndingName(c.ending);
     EXPECT_EQ(network.NextEnding(), AdEnding::Rewarded);  // the default once the queue is used
   }
   EXPECT_EQ(network.shows(AdFormat::Rewarded), 4);
@@ -167,8 +169,10 @@ TEST_F(SimulatedAdNetworkTest, InterstitialsCloseOrFailToDisplay) {
     network.QueueEnding(ending);
     network.ShowInterstitial("i");
     EXPECT_FALSE(network.IsInterstitialReady("i"));
+    EXPECT_TRUE(network.IsAdOnScreen());
     Frames(2);
     EXPECT_THAT(Take(), ElementsAre(report)) << AdEndingName(ending);
+    EXPECT_FALSE(network.IsAdOnScreen()) << AdEndingName(ending);
   }
 }
 
@@ -259,6 +263,7 @@ TEST_F(SimulatedAdNetworkTest, WithAViewerAQueuedEndingStillDecidesAndOneAdIsUpA
   EXPECT_THAT(Take(), ElementsAre("rewarded displayed r", "interstitial display failed i -24"));
   EXPECT_TRUE(network.IsInterstitialReady("i")) << "the refused show keeps its ad";
   EXPECT_EQ(network.showing()->format, AdFormat::Rewarded);
+  EXPECT_TRUE(network.IsAdOnScreen()) << "the refusal does not end the shown ad";
 }
 
 TEST_F(SimulatedAdNetworkTest, ShowingWhatIsNotLoadedFailsToDisplay) {
