@@ -226,6 +226,7 @@ bool Runner::Execute(std::string_view line, int lineNumber) {
   std::vector<std::string> args(words.begin() + 1, words.end());
   bool ok = true;
   try {
+    Engine::CommandScope scope(*engine_);
     command->run(*engine_, args);
   } catch (const SessionError& e) {
     Fail(lineNumber, words[0] + ": " + e.what() + " (usage: " + command->usage + ")");

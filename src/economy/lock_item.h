@@ -8,7 +8,7 @@
 //
 // Stored (32-bit integers): prefKey = prefabPrefix + "lockitem_" + itemIndex (1 = unlocked),
 // prefKey + "_ByUser" (1 = obtained by the player), prefKey + "_CountAds" (videos still needed).
-// Only one unlock request per frame counts (by the engine's unscaled time), so a video that
+// Only one unlock request per frame counts (frames told apart by their count), so a video that
 // reaches the item through two subscriptions counts once. Derived lock items override the
 // virtual operations; the controller and the ads facade call them through delegates, so the
 // most derived version runs.

@@ -11,7 +11,7 @@
 // 64-bit form (economy/packed_date.h), written after each payout. Nothing is stored before the
 // first payout, so an unclaimed reward starts its wait anew at every start of its scene. A
 // stored text that is no date reads as the zero date (year 1): available on the next frame.
-// At most one payout per frame counts (by the engine's unscaled time).
+// At most one payout per frame counts (frames told apart by their count).
 #pragma once
 
 #include <cstdint>

@@ -21,6 +21,14 @@ namespace {
 constexpr int kMaxObjectDepth = 256;
 constexpr size_t kMaxListedErrors = 50;
 
+// A scene file's JSON. A file that a link takes out of the content folder is refused, as
+// sprites, sounds, pages, prefabs and data are.
+JsonDocument ReadSceneFile(const std::filesystem::path& file) {
+  if (!IsInsideFolder(file.parent_path().parent_path(), file))
+    throw ContentError(file.string() + ": leads out of the content folder");
+  return JsonDocument::ReadFile(file, file.string());
+}
+
 bool SafeName(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos &&
          name.find('\\') == std::string::npos && name.find('\0') == std::string::npos &&
@@ -39,8 +47,7 @@ class SceneReader {
   // `read`: the file as a background load read it already, or null to read it now.
   void Read(std::shared_ptr<const JsonDocument> read) {
     std::string name = file_.string();
-    if (read == nullptr)
-      read = std::make_shared<const JsonDocument>(JsonDocument::ReadFile(file_, name));
+    if (read == nullptr) read = std::make_shared<const JsonDocument>(ReadSceneFile(file_));
     documents_.push_back(read);
     const JsonDocument& doc = *read;
     Source& source = sources_.emplace_back();
@@ -59,15 +66,7 @@ class SceneReader {
           Build(doc, object, nullptr, SharedText(), origin, 1, nullptr);
       }
     }
-    // Each resolution is freed once it ran, while its memory is still at hand.
-    for (auto& resolve : deferred_) {
-      try {
-        resolve();
-      } catch (const ContentError& e) {
-        errors_.push_back(e.what());
-      }
-      resolve = nullptr;
-    }
+    deferred_.RunAll([&](const ContentError& e) { errors_.push_back(e.what()); });
     Report(name);
   }
 
@@ -202,6 +201,7 @@ class SceneReader {
   SceneObject* Build(const JsonDocument& doc, const Json& j, SceneObject* parent,
                      const SharedText& parentPath, Origin& origin, int depth,
                      const std::string* rename) {
+    if (tooMany_) return nullptr;  // reported once; the scene fails
     FieldContext outer = Context(doc, origin, &j, &parentPath);
     SceneObject* made = nullptr;
     outer.Collect([&] {
@@ -229,6 +229,13 @@ class SceneReader {
 
   SceneObject& Create(const std::string& name, SceneObject* parent, const std::string& path,
                       const FieldContext& c) {
+    if (++objects_ > SceneFiles::kMaxObjects) {
+      tooMany_ = true;
+      FieldContext where = c;
+      where.objectPath = path;
+      where.Fail("the scene expands to more than " + std::to_string(SceneFiles::kMaxObjects) +
+                 " objects");
+    }
     SceneObject& object = scene_.CreateObject(name, parent);
     if (!index_.emplace(KeepText(path), &object).second) {
       FieldContext where = c;
@@ -487,8 +494,10 @@ class SceneReader {
   // at once with the reader (a large scene has tens of thousands of objects).
   MonotonicArena arena_;
   ArenaUnorderedMap<std::string_view, SceneObject*> index_{&arena_};
-  std::vector<std::function<void()>> deferred_;
+  DeferredResolutions deferred_;
   std::vector<std::string> errors_;
+  size_t objects_ = 0;
+  bool tooMany_ = false;
 };
 
 }  // namespace
@@ -514,7 +523,7 @@ SceneBuilder SceneFiles::BuilderFor(const std::filesystem::path& file) {
 ScenePreparation SceneFiles::PreparationFor(const std::filesystem::path& file) {
   return [file]() -> SceneBuilder {
     // Reading and parsing happen here, on the worker; building waits for the frame thread.
-    auto doc = std::make_shared<const JsonDocument>(JsonDocument::ReadFile(file, file.string()));
+    auto doc = std::make_shared<const JsonDocument>(ReadSceneFile(file));
     return [file, doc](Scene& scene) { SceneReader(scene, file).Read(doc); };
   };
 }

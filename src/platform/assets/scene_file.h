@@ -14,19 +14,26 @@
 // An object has a name and optionally "active", "position" ([x, y] or [x, y, z]), "components"
 // and "children". A component has a registered "type", optionally "enabled" and "settings" (its
 // declared fields). Any unknown type, key or field, or a value of the wrong type, is an error
-// that names the file, the object path and the field, and nothing of the scene is loaded.
+// that names the file, the object path and the field, and nothing of the scene is loaded. So is
+// a file that expands (through its prefabs) to more than kMaxObjects objects, and a scene or
+// prefab file that a link takes out of the content folder.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
 
 namespace minihub {
 
 class SceneFiles {
  public:
+  // Far above any real scene (hundreds of objects; the benchmarks' largest, about ten thousand),
+  // low enough that a file of nested prefabs cannot exhaust memory.
+  static constexpr size_t kMaxObjects = 100000;
+
   // Makes every "<directory>/<name>.json" loadable by name through the scene manager, with a
   // preparation for background loads.
   static void Install(SceneManager& scenes, const std::filesystem::path& directory);

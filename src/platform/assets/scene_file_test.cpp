@@ -36,6 +36,7 @@ class Gadget : public Component {
   std::vector<Entry> entries;
   Ref<SceneObject> target;
   Ref<Gadget> other;
+  std::vector<Ref<SceneObject>> targets;
   std::string apiKey;
   int createdWithCount = -1;
   void OnCreated() override { createdWithCount = count; }
@@ -49,6 +50,7 @@ class Gadget : public Component {
         .Field("entries", &Gadget::entries)
         .Field("target", &Gadget::target)
         .Field("other", &Gadget::other)
+        .Field("targets", &Gadget::targets)
         .Secret("apiKey", &Gadget::apiKey);
   }
 };
@@ -370,6 +372,87 @@ TEST_F(SceneFileTest, ReferencesFailingLaterStillNameTheirPlace) {
           "scenes/shop.json:3:72: Shelf/Second: Gadget.other: no object \"./Missing\" in the "
           "scene (override on prefab \"Item\")",
           "Scene 'shop' couldn't be loaded: scenes/shop.json: 4 errors (listed above)"));
+}
+
+// References are resolved into the component's own list, after every object exists: a placement
+// that overrides the list, or an element that fails after a good one, leaves no resolution
+// writing into a list that is gone.
+TEST_F(SceneFileTest, ReferenceListsResolveIntoTheFieldsOwnList) {
+  WritePrefab("Item", R"({"name": "Item", "children": [{"name": "Price"}],
+    "components": [{"type": "Gadget", "settings": {"targets": ["./Price", "."]}}]})");
+  Write("shop", R"({"objects": [{"name": "Shelf"},
+    {"prefab": "Item", "name": "A"},
+    {"prefab": "Item", "name": "B", "overrides": {"Gadget.targets": ["Shelf", "A", "./Price"]}}]})");
+  engine().scenes().LoadScene("shop");
+  ASSERT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error)[0];
+  auto targets = [&](const char* path) {
+    std::vector<SceneObject*> found;
+    for (const Ref<SceneObject>& target :
+         engine().scenes().FindObject(path)->GetComponent<Gadget>()->targets)
+      found.push_back(target.get());
+    return found;
+  };
+  auto* scenes = &engine().scenes();
+  EXPECT_THAT(targets("A"),
+              ::testing::ElementsAre(scenes->FindObject("A/Price"), scenes->FindObject("A")));
+  EXPECT_THAT(targets("B"),
+              ::testing::ElementsAre(scenes->FindObject("Shelf"), scenes->FindObject("A"),
+                                     scenes->FindObject("B/Price")));
+
+  Write("bad", R"({"objects": [{"name": "Shelf", "components": [
+    {"type": "Gadget", "settings": {"targets": ["Shelf", 5, "Shelf"]}}]}]})");
+  EXPECT_THAT(LoadErrors("bad"),
+              ::testing::ElementsAre("Scene 'bad' couldn't be loaded: scenes/bad.json:2:58: Shelf: "
+                                     "Gadget.targets[1]: expected the path of an object, found an "
+                                     "integer"));
+}
+
+// Nested prefabs multiply: a file that expands too far fails at the limit, naming the chain.
+TEST_F(SceneFileTest, ASceneThatExpandsTooFarFailsNamingThePrefabChain) {
+  auto tenOf = [](const std::string& prefab) {
+    std::string children;
+    for (int i = 0; i < 10; i++) {
+      if (i > 0) children += ", ";
+      children += prefab.empty() ? R"({"name": "x)" + std::to_string(i) + R"("})"
+                                 : R"({"prefab": ")" + prefab + R"(", "name": "x)" +
+                                       std::to_string(i) + R"("})";
+    }
+    return children;
+  };
+  const char* levels[] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; i++)
+    WritePrefab(levels[i], std::string(R"({"name": ")") + levels[i] + R"(", "children": [)" +
+                               tenOf(i < 3 ? levels[i + 1] : "") + "]}");
+  Write("big", R"({"objects": [)" + tenOf("A") + "]}");  // 111110 objects
+  BuildScene([](Scene& scene) { scene.CreateObject("Old"); }, "old");
+  // Nine copies of A fill 99999 objects, the tenth A one more: its first B is one too many.
+  EXPECT_THAT(LoadErrors("big"),
+              ::testing::ElementsAre("Scene 'big' couldn't be loaded: prefabs/B.json:1:1: x9/x0: "
+                                     "the scene expands to more than 100000 objects (prefab "
+                                     "\"B\" in prefab \"A\" in scenes/big.json)"));
+  EXPECT_NE(engine().scenes().FindObject("Old"), nullptr);
+}
+
+// A scene file reached through a link that leads out of the content folder is refused, as
+// sprites, sounds, pages, prefabs and data are; a link inside it is followed.
+TEST_F(SceneFileTest, ASceneLinkedFromOutsideTheContentFolderIsRefused) {
+  TempDir outside{"outside-scenes"};
+  std::ofstream(outside.Path() / "secret.json") << R"({"objects": [{"name": "Secret"}]})";
+  std::filesystem::create_symlink(outside.Path() / "secret.json", dir / "linked.json");
+  Write("ok", R"({"objects": [{"name": "Ok"}]})");
+  std::filesystem::create_symlink("ok.json", dir / "alias.json");
+
+  EXPECT_THAT(LoadErrors("linked"),
+              ::testing::ElementsAre("Scene 'linked' couldn't be loaded: scenes/linked.json: leads "
+                                     "out of the content folder"));
+  auto op = engine().scenes().LoadSceneAsync("linked");
+  Frames(2);
+  ASSERT_TRUE(op->isDone());
+  EXPECT_THAT(op->error(), ::testing::HasSubstr("leads out of the content folder"));
+  EXPECT_EQ(engine().scenes().FindObject("Secret"), nullptr);
+
+  EXPECT_THAT(LoadErrors("alias"), ::testing::IsEmpty());
+  EXPECT_NE(engine().scenes().FindObject("Ok"), nullptr);
 }
 
 TEST_F(SceneFileTest, UnsafeSceneNamesAreNotFiles) {

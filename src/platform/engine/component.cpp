@@ -36,7 +36,7 @@ std::string Component::TypeName() const {
 }
 
 void Component::StartTask(Task task, std::string name) {
-  if (!task.valid() || destroyed_) return;
+  if (!task.valid() || dying_ || destroyed_) return;
   engine().scheduler().Start(*this, std::move(task), std::move(name));
 }
 
@@ -66,13 +66,15 @@ void Component::ForgetTask(const TaskRecord* record) {
 }
 
 void Component::Invoke(std::string name, std::function<void()> method, float delaySeconds) {
-  if (destroyed_) return;
+  if (dying_ || destroyed_) return;
+  invoked_ = true;
   engine().scheduler().Invoke(*this, std::move(name), std::move(method), delaySeconds, 0, false);
 }
 
 void Component::InvokeRepeating(std::string name, std::function<void()> method, float delaySeconds,
                                 float periodSeconds) {
-  if (destroyed_) return;
+  if (dying_ || destroyed_) return;
+  invoked_ = true;
   engine().scheduler().Invoke(*this, std::move(name), std::move(method), delaySeconds,
                               periodSeconds, true);
 }

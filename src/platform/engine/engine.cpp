@@ -44,6 +44,10 @@ Engine::~Engine() {
   current = nullptr;
 }
 
+Engine::CommandScope::~CommandScope() {
+  if (--engine_.commandDepth_ == 0 && !engine_.inFrame_) engine_.scenes_->ReleaseDestroyed();
+}
+
 Engine& Engine::Current() {
   if (current == nullptr) throw std::logic_error("No Engine is running");
   return *current;
@@ -76,8 +80,8 @@ void Engine::Step(double dt) {
   scheduler_->RunDue();
   scheduler_->RunEndOfFrame();
   RunDueDestructions();
-  scenes_->ReleaseDestroyed();
   scenes_->RunPendingLoad();
+  scenes_->ReleaseDestroyed();
   if (frameListHoles_) {
     CompactSlots(frameList_, &Component::frameSlot_);
     frameListHoles_ = false;

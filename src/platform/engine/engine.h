@@ -33,7 +33,7 @@
 #include "platform/engine/game_time.h"
 #include "platform/engine/random.h"
 #include "platform/engine/ref.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/scheduler.h"
 #include "platform/engine/services.h"
 #include "platform/engine/worker_pool.h"
@@ -103,6 +103,21 @@ class Engine {
   void SetAppPaused(bool paused);
   bool inFrame() const { return inFrame_; }
 
+  // One command from outside the frame loop (a console or session line, a host callback).
+  // Memory of what it destroys between frames is released when the outermost one returns, so
+  // a call stack that holds a raw pointer stays valid until then:
+  //   { Engine::CommandScope command(engine); RunTheCommand(); }
+  class CommandScope {
+   public:
+    explicit CommandScope(Engine& engine) : engine_(engine) { engine_.commandDepth_++; }
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
   // Engine internals used by objects and components.
   void Register(Component& component, bool hasFrame);
   void Unregister(Component& component);
@@ -133,7 +148,8 @@ class Engine {
   std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<SceneManager> scenes_;
-  std::shared_ptr<AssetDatabase> assets_;  // shared: its deleter is made where the type is known
+  std::shared_ptr<AssetDatabase> assets_;
+  int commandDepth_ = 0;  // shared: its deleter is made where the type is known
 
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;

@@ -14,6 +14,19 @@ void FieldContext::Fail(const std::string& problem) const {
   throw ContentError(text);
 }
 
+size_t DeferredResolutions::BeginField(const void* owner, const void* field) {
+  if (fields_.empty()) return list_.size();
+  if (auto it = fields_.find({owner, field}); it != fields_.end()) {
+    for (size_t i = it->second.first; i < it->second.second; i++) list_[i] = nullptr;
+    fields_.erase(it);
+  }
+  return list_.size();
+}
+
+void DeferredResolutions::EndField(const void* owner, const void* field, size_t start) {
+  if (list_.size() > start) fields_[{owner, field}] = {start, list_.size()};
+}
+
 std::string FieldPath::str() const {
   if (step_ == Step::None) return text_;
   std::string path = parent_->str();
@@ -181,7 +194,7 @@ void ResolveObjectReference(const Json& j, FieldContext& c,
   if (!j.is_string()) c.Fail("expected the path of an object, found " + JsonTypeName(j));
   if (c.deferred == nullptr || !c.findObject) c.Fail("references can only be read in a scene");
   // The closure holds the one copy of the context (it runs after `c` and its parents are gone).
-  c.deferred->push_back(
+  c.deferred->Add(
       [path = j.get<std::string>(), context = FieldContext(c), assign = std::move(assign)] {
         SceneObject* object = context.findObject(path);
         if (object == nullptr) context.Fail("no object \"" + ShortText(path) + "\" in the scene");

@@ -33,6 +33,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,56 @@ class FieldPath {
   Step step_ = Step::None;
 };
 
+// The reference resolutions of one reading (a scene file, a console line): they run once every
+// object exists, each writing into the field storage it was read for. Each belongs to the
+// top-level field whose read queued it; reading that field again (a prefab placement's override)
+// drops the earlier ones, because the new value has replaced the storage they would write into.
+class DeferredResolutions {
+ public:
+  void Add(std::function<void()> resolve) { list_.push_back(std::move(resolve)); }
+  bool empty() const { return list_.empty(); }
+  // Runs every resolution in order, those that running ones add too; each is freed once it ran.
+  // `failed` gets the ContentError of one that failed, and the rest still run.
+  template <class Failed>
+  void RunAll(Failed&& failed) {
+    for (size_t i = 0; i < list_.size(); i++) {
+      std::function<void()> resolve = std::move(list_[i]);
+      list_[i] = nullptr;
+      if (!resolve) continue;
+      try {
+        resolve();
+      } catch (const ContentError& e) {
+        failed(e);
+      }
+    }
+    Clear();
+  }
+  void Clear() {
+    list_.clear();
+    fields_.clear();
+  }
+
+  // For FieldTable: a field of `owner` is about to be read (again).
+  size_t BeginField(const void* owner, const void* field);
+  // The resolutions from `start` on were queued by reading that field.
+  void EndField(const void* owner, const void* field, size_t start);
+
+ private:
+  struct FieldKey {
+    const void* owner;
+    const void* field;
+    bool operator==(const FieldKey&) const = default;
+  };
+  struct FieldKeyHash {
+    size_t operator()(const FieldKey& key) const {
+      return std::hash<const void*>()(key.owner) * 31 + std::hash<const void*>()(key.field);
+    }
+  };
+  std::vector<std::function<void()>> list_;
+  // The fields whose reads queued resolutions: where theirs are in list_.
+  std::unordered_map<FieldKey, std::pair<size_t, size_t>, FieldKeyHash> fields_;
+};
+
 // Where a value is being read from, for error texts and for resolving references later.
 // A context made by Member or Element reads its file, object path, note, field path and finder
 // through the context it was made from, so it must not outlive that one; a copy holds its own.
@@ -217,8 +268,8 @@ struct FieldContext {
   std::vector<std::string>* errors = nullptr;
   // Finds an object by path for references; null outside scenes.
   ObjectFinder findObject;
-  // Work to run once every object exists (reference resolution); null outside scenes.
-  std::vector<std::function<void()>>* deferred = nullptr;
+  // Reference resolutions, run once every object exists; null outside scenes.
+  DeferredResolutions* deferred = nullptr;
 
   [[noreturn]] void Fail(const std::string& problem) const;
   // The same context one level deeper: ".name" or "[3]"; `at` is the value found there. The
@@ -304,6 +355,17 @@ class FieldTable {
     inner.Collect([&] {
       const Entry* entry = Find(name);
       if (entry == nullptr) inner.Fail("unknown field");
+      if (inner.deferred == nullptr) return entry->read(owner, value, inner);
+      // What the field's earlier read queued would write into storage this read replaces.
+      DeferredResolutions& deferred = *inner.deferred;
+      const size_t start = deferred.BeginField(&owner, entry);
+      struct End {
+        DeferredResolutions& deferred;
+        const void* owner;
+        const void* entry;
+        size_t start;
+        ~End() { deferred.EndField(owner, entry, start); }
+      } end{deferred, &owner, entry, start};
       entry->read(owner, value, inner);
     });
   }
@@ -489,12 +551,14 @@ template <class V>
 struct FieldCodec<std::vector<V>> {
   static void Read(const Json& j, std::vector<V>& out, FieldContext& c) {
     if (!j.is_array()) c.Fail("expected a list, found " + JsonTypeName(j));
-    std::vector<V> values(j.size());
+    // Read in place: an element's reference resolution writes into the element it was read
+    // for, so the list must not move once its elements are read.
+    out.clear();
+    out.resize(j.size());
     for (size_t i = 0; i < j.size(); i++) {
       FieldContext inner = c.Element(i, &j[i]);
-      FieldCodec<V>::Read(j[i], values[i], inner);
+      FieldCodec<V>::Read(j[i], out[i], inner);
     }
-    out = std::move(values);
   }
   static Json Write(const std::vector<V>& values) {
     Json out = Json::array();

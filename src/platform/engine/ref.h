@@ -6,7 +6,8 @@
 //
 // A destroyed target reads as absent; a new object never takes over an old one's identity,
 // and WasSet() tells "destroyed" from "never set". On the frame thread, a pointer from get()
-// stays valid until the end of the frame, because memory is released only then.
+// stays valid until the frame's release step (between frames: until the outermost command has
+// returned), because memory is released only then.
 #pragma once
 
 #include <memory>

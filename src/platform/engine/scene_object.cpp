@@ -1,6 +1,7 @@
 #include "platform/engine/scene_object.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -67,6 +68,11 @@ void SceneObject::RefreshActive() {
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
+  if (destroyed_)
+    throw std::logic_error("SetParent: \"" + Path() + "\" is being destroyed");
+  if (parent != nullptr && parent->destroyed_)
+    throw std::logic_error("SetParent: the new parent \"" + parent->Path() + "\" of \"" +
+                           Path() + "\" is being destroyed");
   if (parent == parent_ || parent == this) return;
   for (SceneObject* p = parent; p != nullptr; p = p->parent_)
     if (p == this) return;  // would make a cycle
@@ -144,6 +150,9 @@ void SceneObject::MarkSurviveSceneLoads() {
 }
 
 void SceneObject::AttachComponent(std::shared_ptr<Component> component, bool hasFrame) {
+  if (destroyed_)
+    throw std::logic_error("AddComponent " + component->TypeName() + ": \"" + Path() +
+                           "\" is being destroyed");
   Engine& engine = manager_.engine();
   component->object_ = this;
   components_.push_back(component);
@@ -157,73 +166,19 @@ void SceneObject::AttachComponent(std::shared_ptr<Component> component, bool has
   if (!component->destroyed_ && !destroyed_) RefreshActive();
 }
 
-void SceneObject::BeginDestroy() {
-  if (destroyed_) return;
-  std::vector<SceneObject*> subtree;
-  std::vector<SceneObject*> stack{this};
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
-    if (o->destroyed_) continue;
-    subtree.push_back(o);
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-  }
-  // Liveness goes first, so that nothing called below sees the subtree as live.
-  for (SceneObject* o : subtree) {
-    o->destroyed_ = true;
-    o->activeInHierarchy_ = false;
-    o->Revoke();
-    for (auto& c : o->components_) c->Revoke();
-  }
-  Engine& engine = manager_.engine();
-  for (SceneObject* o : subtree)
-    for (auto& c : std::vector(o->components_)) {
-      if (c->destroyed_) continue;
-      if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        engine.SafeCall(*c, "OnDisabled", [&] { c->OnDisabled(); });
-      }
-    }
-  for (SceneObject* o : subtree)
-    for (auto& c : std::vector(o->components_)) {
-      if (c->destroyed_) continue;
-      c->destroyed_ = true;
-      c->StopAllTasks();
-      c->CancelInvoke();
-      if (c->created_) engine.SafeCall(*c, "OnDestroyed", [&] { c->OnDestroyed(); });
-      engine.Unregister(*c);
-    }
-  if (parent_ != nullptr) {
-    std::erase(parent_->children_, this);
-  } else {
-    manager_.RemoveRoot(*this);
-  }
-  manager_.hasDestroyed_ = true;
-}
-
 void Destroy(SceneObject& object, float delaySeconds) {
   if (delaySeconds > 0) {
     Engine::Current().DestroyLater(object, delaySeconds);
     return;
   }
-  object.BeginDestroy();
+  object.manager_.DestroyTree(object, SceneManager::Hooks::Run);
 }
 
 void Destroy(Component& component) {
-  if (component.destroyed_) return;
-  Engine& engine = Engine::Current();
+  if (component.destroyed_ || component.dying_) return;
   SceneObject& object = component.object();
   component.Revoke();
-  if (component.enabledCalled_) {
-    component.enabledCalled_ = false;
-    engine.SafeCall(component, "OnDisabled", [&] { component.OnDisabled(); });
-  }
-  component.destroyed_ = true;
-  component.StopAllTasks();
-  component.CancelInvoke();
-  if (component.created_)
-    engine.SafeCall(component, "OnDestroyed", [&] { component.OnDestroyed(); });
-  engine.Unregister(component);
+  object.manager_.Retire({&component}, SceneManager::Hooks::Run);
   auto& list = object.components_;
   auto it =
       std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });

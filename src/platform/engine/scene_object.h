@@ -6,7 +6,8 @@
 //   SceneObject* icon = root.Find("cc_LockUI/cc_CurrencyContainer/cc_CurrencyIcon");
 //
 // Objects are owned by their scene; hold a Ref<SceneObject> to keep track of one. Destroy()
-// stops callbacks at once and frees memory at the end of the frame.
+// stops callbacks at once and frees memory at the frame's release step (between frames: when
+// the outermost command has returned). A dying object takes no new component, child or parent.
 #pragma once
 
 #include <functional>
@@ -44,6 +45,7 @@ class SceneObject : public Object {
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }
   // Moves the object under a new parent (nullptr: a root of its scene), keeping its components.
+  // Throws std::logic_error when the object or the new parent is being destroyed.
   void SetParent(SceneObject* parent);
   // The descendant at "a/b/c" (names of children, one level per segment), or nullptr.
   SceneObject* Find(std::string_view path) const;
@@ -101,6 +103,7 @@ class SceneObject : public Object {
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
   // Adds a component made elsewhere (the scene-file loader); hasFrame says if it has OnFrame.
+  // Throws std::logic_error when the object is being destroyed (AddComponent too).
   void AttachComponent(std::shared_ptr<Component> component, bool hasFrame);
 
  private:
@@ -118,7 +121,6 @@ class SceneObject : public Object {
     for (SceneObject* child : children_) child->CollectInChildren<T>(found, includeInactive);
   }
   void RefreshActive();
-  void BeginDestroy();
 
   SceneManager& manager_;
   std::string name_;

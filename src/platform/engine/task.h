@@ -18,9 +18,11 @@
 //
 // Lifetime warning: GCC 12 destroys the temporaries of a co_await expression twice when they
 // have a destructor (a lambda capturing a string, a shared_ptr or a Ref by value; an awaiter
-// holding one). So an awaiter written inside `co_await` must be trivially destructible (checked
-// here at compile time), WaitUntil's predicate too, and tools/check-co-await.sh refuses any
-// other lambda inside a co_await expression. State that a wait needs lives in the component or
+// holding one; a braced aggregate passed as an argument). So an awaiter written inside
+// `co_await` must be trivially destructible (checked here at compile time), WaitUntil's
+// predicate too, a task takes no aggregate with a destructor as a parameter (checked here too),
+// and tools/check-co-await.sh refuses any other lambda or braced temporary inside a co_await
+// expression. State that a wait needs lives in the component or
 // in a local of the task, which the predicate captures by reference.
 #pragma once
 
@@ -43,11 +45,27 @@ concept IsAwaiter = requires(T& awaiter) {
   { awaiter.await_ready() } -> std::convertible_to<bool>;
 };
 
+template <class T>
+inline constexpr bool AggregateWithDestructor =
+    std::is_aggregate_v<T> && !std::is_trivially_destructible_v<T>;
+
 class [[nodiscard]] Task {
  public:
   struct promise_type {
     std::coroutine_handle<> continuation;
     std::exception_ptr exception;
+
+    promise_type() = default;
+    // Sees the task's parameters. A braced aggregate made inside co_await as an argument
+    // (`co_await Show(Reward{text, 10})`) is destroyed twice by GCC 12, so no task takes an
+    // aggregate with a destructor, by value or by reference.
+    template <class... Params>
+    explicit promise_type(Params&&...) noexcept {
+      static_assert((... && !AggregateWithDestructor<std::remove_cvref_t<Params>>),
+                    "A task's parameter must not be an aggregate with a destructor (GCC 12 "
+                    "destroys a braced one made inside co_await twice): give the type a "
+                    "constructor, or pass its members");
+    }
 
     Task get_return_object() { return Task(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

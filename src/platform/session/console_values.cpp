@@ -6,7 +6,7 @@ namespace minihub {
 
 void StartConsoleReading(ConsoleReading& reading, Engine& engine, const std::string& objectPath,
                          const std::string& what) {
-  reading.deferred.clear();
+  reading.deferred.Clear();
   reading.context = FieldContext{};
   reading.context.objectPath = objectPath;
   reading.context.field = what;
@@ -17,12 +17,7 @@ void StartConsoleReading(ConsoleReading& reading, Engine& engine, const std::str
 }
 
 void ConsoleReading::RunDeferred() {
-  // Resolution may add more work (a reference inside a record): run until none is left.
-  for (size_t i = 0; i < deferred.size(); i++) {
-    auto work = deferred[i];
-    work();
-  }
-  deferred.clear();
+  deferred.RunAll([](const ContentError&) { throw; });  // the first failure ends the reading
 }
 
 Json ConsoleJson(const std::string& word) {

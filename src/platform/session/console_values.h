@@ -23,7 +23,7 @@ class Engine;
 // A context whose references resolve against the engine's loaded scenes; RunDeferred resolves
 // them once every argument is read.
 struct ConsoleReading {
-  std::vector<std::function<void()>> deferred;
+  DeferredResolutions deferred;
   FieldContext context;
   void RunDeferred();
 };
