@@ -141,6 +141,7 @@
 
   function finish() {
     state = "over";
+    Kit.reportResult({ score, won: score >= cfg.target });
     if (score > best) {
       best = score;
       Kit.saveBest("gemswap" + cfg.target, best);

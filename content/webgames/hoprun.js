@@ -61,6 +61,7 @@
   function end() {
     state = "over";
     const s = score();
+    Kit.reportResult({ score: s, won: false });
     if (s > best) {
       best = s;
       Kit.saveBest("hoprun" + cfg.speed, best);

@@ -1,8 +1,67 @@
 // The small kit every mini-game page shares: a canvas that fills the phone's screen at the
 // device's pixel ratio, pointer input (mouse and touch alike), the score bar, the end-of-round
-// card with its "Play again" button, the best score kept in the page's storage, and the demo
-// mode (?demo=1) in which a game plays itself, used to record the menu's previews.
+// card with its "Play again" button, the best score kept in the page's storage, the demo
+// mode (?demo=1) in which a game plays itself, used to record the menu's previews, and the
+// bridge to the app that hosts the page (below).
 "use strict";
+
+// The bridge to the app. A game tells it how a round ended with
+// minihub.reportResult({score, won}); the app may hold the game while an ad covers it
+// ({"type": "pause"}) and let it go on ({"type": "resume"}). Messages are JSON text: to the
+// desktop window through its script message channel, to the browser page that framed us
+// through postMessage (only the parent window's messages are heard). A hosted page says
+// "hello" at start and waits for the host's word before its game runs, so that a game opened
+// under an ad does not start behind it; a page opened by itself simply runs.
+const minihub = (() => {
+  const channel = window.webkit && window.webkit.messageHandlers &&
+                  window.webkit.messageHandlers.minihub;
+  const framed = window.parent !== window;
+  const hosted = !!channel || framed;
+  // A host that never answers is not ours: the game then runs after this long.
+  const HOST_SILENT_MS = 2000;
+  let paused = hosted && new URLSearchParams(location.search).get("demo") !== "1";
+
+  function send(message) {
+    const text = JSON.stringify(message);
+    try {
+      if (channel) channel.postMessage(text);
+      else if (framed) window.parent.postMessage(text, "*");
+    } catch (e) {
+      /* no host to hear it */
+    }
+  }
+
+  let silence = 0;
+  function hostMessage(message) {
+    if (!message || typeof message !== "object") return;
+    clearTimeout(silence);
+    if (message.type === "pause") paused = true;
+    else if (message.type === "resume") paused = false;
+  }
+
+  if (framed) {
+    window.addEventListener("message", (e) => {
+      if (e.source !== window.parent || typeof e.data !== "string") return;
+      try {
+        hostMessage(JSON.parse(e.data));
+      } catch (err) {
+        /* not a message of the bridge */
+      }
+    });
+  }
+  if (paused) silence = setTimeout(() => (paused = false), HOST_SILENT_MS);
+  if (hosted) send({ type: "hello" });
+
+  // One round's end: its score (a whole number, 0 or more) and whether it was won.
+  function reportResult(result) {
+    const score = Math.max(0, Math.floor(Number(result && result.score) || 0));
+    send({ type: "result", score, won: !!(result && result.won) });
+  }
+
+  const api = { reportResult, hostMessage, isPaused: () => paused };
+  window.minihub = api;
+  return api;
+})();
 
 const Kit = (() => {
   const palette = {
@@ -209,13 +268,15 @@ const Kit = (() => {
       const r = canvas.getBoundingClientRect();
       return { x: e.clientX - r.left, y: e.clientY - r.top };
     }
+    // While the app holds the game, taps do not reach it either.
     canvas.addEventListener("pointerdown", (e) => {
       e.preventDefault();
+      if (minihub.isPaused()) return;
       canvas.setPointerCapture && canvas.setPointerCapture(e.pointerId);
       game.down && game.down(point(e));
     });
-    canvas.addEventListener("pointermove", (e) => game.move && game.move(point(e)));
-    canvas.addEventListener("pointerup", (e) => game.up && game.up(point(e)));
+    canvas.addEventListener("pointermove", (e) => !minihub.isPaused() && game.move && game.move(point(e)));
+    canvas.addEventListener("pointerup", (e) => !minihub.isPaused() && game.up && game.up(point(e)));
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
     window.addEventListener("resize", resize);
 
@@ -225,7 +286,7 @@ const Kit = (() => {
     function tick(now) {
       const dt = Math.min(0.05, (now - last) / 1000);
       last = now;
-      game.frame(dt);
+      if (!minihub.isPaused()) game.frame(dt);
       game.draw(ctx, w, h);
       requestAnimationFrame(tick);
     }
@@ -234,5 +295,5 @@ const Kit = (() => {
   }
 
   return { palette, demo, config, loadBest, saveBest, roundRect, text, sky, hud, button, inside,
-           endCard, stars, star, fitSize, run };
+           endCard, stars, star, fitSize, run, reportResult: minihub.reportResult };
 })();

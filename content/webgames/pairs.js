@@ -87,6 +87,7 @@
     } else if (state === "won" && (wait -= dt) <= 0) {
       state = "over";
       const stars = rating();
+      Kit.reportResult({ score: stars, won: true });
       if (stars > best) {
         best = stars;
         Kit.saveBest("pairs" + count, best);

@@ -61,6 +61,7 @@
       falling.push({ x: moving.x, w: moving.w, y: rowY(blocks.length), vy: 0, i: blocks.length });
       state = "over";
       const s = score();
+      Kit.reportResult({ score: s, won: false });
       if (s > best) {
         best = s;
         Kit.saveBest("stackup" + cfg.speed, best);

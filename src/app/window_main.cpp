@@ -12,8 +12,9 @@ namespace {
 
 class DesktopProgramWindow final : public minihub::ProgramWindow {
  public:
-  explicit DesktopProgramWindow(std::filesystem::path contentDir)
-      : window_(std::move(contentDir)) {}
+  // The web games keep their storage beside the player's store, in the data folder.
+  DesktopProgramWindow(std::filesystem::path contentDir, const std::filesystem::path& dataDir)
+      : window_(std::move(contentDir), 360, 640, dataDir / "web") {}
   void Attach(minihub::Engine& engine) override { window_.Attach(engine); }
   void AfterFrame() override { window_.AfterFrame(); }
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override {
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
       error = "--window needs a display (DISPLAY or WAYLAND_DISPLAY)";
       return nullptr;
     }
-    return std::make_unique<DesktopProgramWindow>(options.contentDir);
+    return std::make_unique<DesktopProgramWindow>(options.contentDir, options.dataDir);
   };
   return minihub::RunProgram(args, minihub::Environment::FromProcess(), io);
 }

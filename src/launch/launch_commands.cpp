@@ -11,6 +11,7 @@
 #include "platform/engine/text.h"
 #include "platform/session/session_commands.h"
 #include "platform/web/back_button.h"
+#include "platform/web/headless_web_view.h"
 #include "platform/web/web_view.h"
 
 namespace minihub {
@@ -40,7 +41,16 @@ std::string Describe(Engine& engine, const WebView& view) {
     text += view.status() == 0 ? ", loading" : ", status " + IntText(view.status());
   text += view.isShowing() ? ", shown" : ", hidden";
   text += ", alpha " + FloatText(view.alpha());
+  if (view.pagePaused()) text += ", game held";
   return text;
+}
+
+// The messages the page was sent since the last look (the headless page runs no script).
+void PrintToPage(WebView& view) {
+  auto* headless = dynamic_cast<HeadlessWebViewBackend*>(view.backend());
+  if (!headless) return;
+  for (const std::string& message : headless->TakeToPage())
+    Transcript::Print("  to the page: " + message);
 }
 
 const char* ReceiverText(BackButton::Receiver receiver) {
@@ -67,14 +77,33 @@ MINIHUB_PROCESS_STATICS(PageCommand) {
   pageView = {};
 }
 
-MINIHUB_SESSION_COMMAND(web, "web",
+MINIHUB_SESSION_COMMAND(web, "web | web say JSON",
                         "prints each web view: its page in the content folder, the page's "
-                        "status, shown or hidden, and its alpha") {
-  if (!args.empty()) throw SessionError("takes no arguments");
+                        "status, shown or hidden, its alpha, whether its game is held for an "
+                        "ad and the messages the page was sent since; `web say` has the page "
+                        "of the first shown view send JSON to the app (next frame), as a game's "
+                        "script would") {
   std::vector<WebView*> views;
   for (SceneObject* root : engine.scenes().AllRoots()) CollectWebViews(*root, views);
+  if (!args.empty()) {
+    if (args[0] != "say" || args.size() < 2)
+      throw SessionError("expected nothing, or say JSON");
+    std::string text = args[1];
+    for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
+    for (WebView* view : views) {
+      auto* headless = dynamic_cast<HeadlessWebViewBackend*>(view->backend());
+      if (!view->isShowing() || view->url().empty() || !headless) continue;
+      headless->PageSays(text);
+      Transcript::Print("the page of " + view->object().Path() + " says " + text);
+      return;
+    }
+    throw SessionError("no shown web view has a page to speak for");
+  }
   if (views.empty()) Transcript::Print("web: there is no web view");
-  for (WebView* view : views) Transcript::Print(Describe(engine, *view));
+  for (WebView* view : views) {
+    Transcript::Print(Describe(engine, *view));
+    PrintToPage(*view);
+  }
 }
 
 MINIHUB_SESSION_COMMAND(back, "back",

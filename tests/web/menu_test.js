@@ -88,6 +88,11 @@ async function main() {
     const url = `${server.url}index.html?seed=1`;
     await page.navigate(url);
     await until(page, "window.minihubFirstFrame !== null", "the first frame");
+    // A player past a new player's first two games, whose launches show the interstitial.
+    await page.evaluate(`window.minihubSetPref("GamesLaunched", 2)`);
+    await until(page, "window.minihubStoreSaves > 0", "a save of the store");
+    await page.navigate(url);
+    await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
     await sleep(1500);  // the menu's opening tweens
     const menu = await page.evaluate(PIXELS());
     check(menu.colours > 20, `the menu draws (${menu.colours} colours)`);

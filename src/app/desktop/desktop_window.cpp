@@ -69,7 +69,8 @@ DesktopWindow* DesktopWindow::Current() {
   return current;
 }
 
-DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int height)
+DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int height,
+                             const std::filesystem::path& webDataDir)
     : contentDir_(std::move(contentDir)), painter_(contentDir_) {
   window_ = gtk_window_new();
   g_object_ref_sink(window_);
@@ -114,7 +115,7 @@ DesktopWindow::DesktopWindow(std::filesystem::path contentDir, int width, int he
                    }),
                    this);
   gtk_widget_add_controller(window_, keys);
-  webViews_ = std::make_shared<GtkWebViewPlatform>(GTK_OVERLAY(overlay_));
+  webViews_ = std::make_shared<GtkWebViewPlatform>(GTK_OVERLAY(overlay_), webDataDir);
   BuildAdOverlay();
   gtk_window_present(GTK_WINDOW(window_));
   current = this;

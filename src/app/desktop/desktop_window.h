@@ -44,7 +44,9 @@ class DesktopWindow {
   // The open window (null when none), for the screenshot command.
   static DesktopWindow* Current();
 
-  explicit DesktopWindow(std::filesystem::path contentDir, int width = 360, int height = 640);
+  // `webDataDir`: where the web games keep their storage (empty: nowhere, gone at exit).
+  explicit DesktopWindow(std::filesystem::path contentDir, int width = 360, int height = 640,
+                         const std::filesystem::path& webDataDir = {});
   ~DesktopWindow();
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;

@@ -7,8 +7,9 @@
 // ad overlay's state and the display list to draw), minihub_pointer for the finger,
 // minihub_back for the phone's back button, minihub_safe_area for the edges the phone covers,
 // minihub_close_ad for the ad's close button,
-// minihub_page_event for what an iframe's page did, minihub_prefs for what is stored and
-// minihub_set_pref to store a value.
+// minihub_page_event for what an iframe's page did, minihub_page_message for what a game page
+// said on the page bridge, minihub_prefs for what is stored and minihub_set_pref to store a
+// value.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -48,6 +49,9 @@ EM_JS(void, minihub_js_view_load, (int id, const char* path), {
   Module.minihubHost.viewLoad(id, UTF8ToString(path));
 });
 EM_JS(void, minihub_js_view_reload, (int id), { Module.minihubHost.viewReload(id); });
+EM_JS(void, minihub_js_view_post, (int id, const char* json), {
+  Module.minihubHost.viewPost(id, UTF8ToString(json));
+});
 EM_JS(int, minihub_js_view_back, (int id), { return Module.minihubHost.viewBack(id) ? 1 : 0; });
 EM_JS(void, minihub_js_view_look, (int id, int visible, double opacity, double x, double y,
                                    double width, double height, double r, double g, double b,
@@ -109,6 +113,11 @@ class IframeWebViewBackend : public WebViewBackend {
   void SetLook(const WebViewLook& look) override {
     look_ = look;
     Place();
+  }
+  void PostToPage(const std::string& json) override { minihub_js_view_post(id_, json.c_str()); }
+  // The iframe's own window sent `text` on the page bridge (the page checked the sender).
+  void Message(const std::string& text) {
+    if (reports_.pageMessage) reports_.pageMessage(text);
   }
 
   void Place();
@@ -298,6 +307,10 @@ class BrowserApp {
       ads->EndShownAd(AdEnding::Closed);
   }
 
+  void PageMessage(int view, const std::string& text) {
+    if (IframeWebViewBackend* backend = webViews_->Find(view)) backend->Message(text);
+  }
+
   void PageEvent(int view, int kind, const std::string& where) {
     IframeWebViewBackend* backend = webViews_->Find(view);
     if (!backend) return;
@@ -479,6 +492,12 @@ EMSCRIPTEN_KEEPALIVE void minihub_close_ad() {
 // an address outside the content folder, and was sent back.
 EMSCRIPTEN_KEEPALIVE void minihub_page_event(int view, int kind, const char* where) {
   if (minihub::app) minihub::app->PageEvent(view, kind, where ? where : "");
+}
+
+// The game page in view `view`'s iframe posted `text` on the page bridge (the page's script
+// found the message came from that iframe's own window); the app checks what it says.
+EMSCRIPTEN_KEEPALIVE void minihub_page_message(int view, const char* text) {
+  if (minihub::app) minihub::app->PageMessage(view, text ? text : "");
 }
 
 // Runs the program as `minihub ARGS` would (one argument a line) and returns its transcript,

@@ -387,6 +387,26 @@
     s.height = h + "px";
     s.background = rgba(background);
   }
+  // The page bridge: a game page's messages are text (JSON), passed on by its frame; the
+  // frame's own reports (objects) are above. A message counts only when it comes from the
+  // window of one of our iframes (on its game's origin, when it has one), which names the view;
+  // the app checks what it says. viewPost sends the app's to the page through its frame.
+  window.addEventListener("message", (event) => {
+    if (typeof event.data !== "string") return;
+    for (const [id, view] of frames) {
+      if (event.source === null || event.source !== view.iframe.contentWindow) continue;
+      if (view.origin !== null && event.origin !== view.origin) return;
+      Module._minihub_page_message_js(id, event.data);
+      return;
+    }
+  });
+  function viewPost(id, json) {
+    const view = frames.get(id);
+    if (!view || !view.iframe.contentWindow) return;
+    // The frame's origin when it has one; a sandboxed page's is opaque, so any.
+    view.iframe.contentWindow.postMessage(json, view.origin || "*");
+  }
+
   function viewDestroy(id) {
     const view = frames.get(id);
     if (!view) return;
@@ -666,13 +686,15 @@
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     minihubHost: {
-      measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy,
+      measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy, viewPost,
       viewReload,
       soundStart, soundStop, storeLock,
     },
     onRuntimeInitialized() {
       Module._minihub_page_event_js = Module.cwrap("minihub_page_event", null,
                                                    ["number", "number", "string"]);
+      Module._minihub_page_message_js = Module.cwrap("minihub_page_message", null,
+                                                     ["number", "string"]);
       if (params.get("script")) {
         runSession(params.get("script"))
           .then((transcript) => (window.minihubTranscript = transcript))

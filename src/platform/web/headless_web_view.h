@@ -1,11 +1,13 @@
 // HeadlessWebViewBackend: the web view of the headless build. It draws nothing; it checks that
 // the page exists in the built-in assets folder and reports page started, then page finished
 // with 200 (or 404 for a missing page), both on the next frame. It keeps the pages it loaded
-// for the back button and the last look for tests.
+// for the back button and the last look for tests. It runs no script: a test (or the runner's
+// `web say`) speaks for the page with PageSays, and reads what the page was sent in toPage().
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/web/web_view_backend.h"
@@ -20,6 +22,15 @@ class HeadlessWebViewBackend : public WebViewBackend {
   void Reload() override;
   bool GoBack() override;
   void SetLook(const WebViewLook& look) override { look_ = look; }
+  void PostToPage(const std::string& json) override { toPage_.push_back(json); }
+
+  // The page sends `text`, as a page's script would.
+  void PageSays(const std::string& text) {
+    if (reports_.pageMessage) reports_.pageMessage(text);
+  }
+  const std::vector<std::string>& toPage() const { return toPage_; }
+  // What the page was sent since the last call.
+  std::vector<std::string> TakeToPage() { return std::exchange(toPage_, {}); }
 
   const WebViewLook& look() const { return look_; }
   const std::vector<std::string>& history() const { return history_; }
@@ -30,6 +41,7 @@ class HeadlessWebViewBackend : public WebViewBackend {
   std::filesystem::path contentDir_;
   Reports reports_;
   std::vector<std::string> history_;
+  std::vector<std::string> toPage_;
   WebViewLook look_;
 };
 

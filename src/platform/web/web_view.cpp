@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/asset_url.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
@@ -86,7 +88,38 @@ WebViewBackend::Reports WebView::MakeReports() {
       self->OnPageFinished.Raise(*self.get(), status, url);
     });
   };
+  reports.pageMessage = [engine, self](std::string text) {
+    engine->Post([self, text = std::move(text)] {
+      if (self) self->ReceiveFromPage(text);
+    });
+  };
   return reports;
+}
+
+void WebView::ReceiveFromPage(const std::string& text) {
+  auto refuse = [](const std::string& why) {
+    Log::Warning("WebView: refused a message from the page (" + why + ")");
+  };
+  if (text.size() > kMaxPageMessage) return refuse("longer than " + std::to_string(kMaxPageMessage) + " bytes");
+  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+  if (!message.is_object()) return refuse("not a JSON object");
+  auto type = message.find("type");
+  if (type == message.end() || !type->is_string() || type->get_ref<const std::string&>().empty() ||
+      type->get_ref<const std::string&>().size() > kMaxMessageType)
+    return refuse("no type");
+  PageMessage received{type->get<std::string>(), text};
+  if (received.type == "hello") PostToPage(pagePaused_ ? R"({"type":"pause"})" : R"({"type":"resume"})");
+  OnPageMessage.Raise(*this, received);
+}
+
+void WebView::PostToPage(const std::string& json) {
+  if (backend_ && !url_.empty()) backend_->PostToPage(json);
+}
+
+void WebView::SetPagePaused(bool paused) {
+  if (paused == pagePaused_) return;
+  pagePaused_ = paused;
+  PostToPage(paused ? R"({"type":"pause"})" : R"({"type":"resume"})");
 }
 
 void WebView::Load(const std::string& url) {

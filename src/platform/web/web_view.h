@@ -12,6 +12,13 @@
 // the frame thread, at step 0 of a frame after the backend made them, whatever thread it used.
 // A page that cannot load finishes with its error status (404 for a missing file); an address
 // outside the built-in assets folder is refused with a warning.
+//
+// The page bridge: the page's messages reach OnPageMessage on the frame thread, each a JSON
+// object of at most kMaxPageMessage bytes with a short text "type"; anything else is refused
+// with a warning and goes no further. What a message means, and whether to believe it, is for
+// its subscriber: the page is content the app does not trust. PostToPage sends the page one;
+// SetPagePaused tells it to hold its game ({"type":"pause"}) or go on ({"type":"resume"}), and
+// answers the "hello" a page sends when it starts with the state it should start in.
 #pragma once
 
 #include <functional>
@@ -71,6 +78,18 @@ class WebView : public Component {
   Event<WebView&, std::string> OnPageStarted;
   Event<WebView&, int, std::string> OnPageFinished;
 
+  static constexpr size_t kMaxPageMessage = 1024;
+  static constexpr size_t kMaxMessageType = 32;
+  struct PageMessage {
+    std::string type;
+    std::string json;  // the whole object, as the page sent it
+  };
+  Event<WebView&, PageMessage> OnPageMessage;
+  // Sends the shown page a message (a JSON object as text); nothing when no page is loaded.
+  void PostToPage(const std::string& json);
+  void SetPagePaused(bool paused);
+  bool pagePaused() const { return pagePaused_; }
+
   void OnCreated() override;
   void OnFrame() override;
   void OnDestroyed() override;
@@ -98,6 +117,7 @@ class WebView : public Component {
   void EndTransition();
   void PushLook();
   WebViewBackend::Reports MakeReports();
+  void ReceiveFromPage(const std::string& text);
 
   std::unique_ptr<WebViewBackend> backend_;
   std::string url_;
@@ -107,6 +127,7 @@ class WebView : public Component {
   Color background_{1, 1, 1, 1};
   WebViewMargins margins_;
   bool backButtonEnabled_ = true;
+  bool pagePaused_ = false;
   Transition transition_;
 };
 

@@ -5,6 +5,10 @@
 //
 // A backend makes its reports through the Reports it was given, from any thread; the WebView
 // hands them to the frame thread. It never calls back into the WebView directly.
+//
+// The page bridge: a game page sends the app small JSON objects ({"type": "result", ...}) and
+// the app sends it others ({"type": "pause"}); a backend carries the text both ways as it is
+// and checks nothing (the WebView does).
 #pragma once
 
 #include <filesystem>
@@ -60,6 +64,8 @@ class WebViewBackend {
   struct Reports {
     std::function<void(std::string url)> pageStarted;
     std::function<void(int status, std::string url)> pageFinished;
+    // A message the shown page sent, as the text it sent.
+    std::function<void(std::string text)> pageMessage;
   };
 
   virtual ~WebViewBackend() = default;
@@ -69,6 +75,8 @@ class WebViewBackend {
   // Goes back one page; false when there is none.
   virtual bool GoBack() = 0;
   virtual void SetLook(const WebViewLook& look) = 0;
+  // Hands the page a message (a JSON object as text); lost when no page is there to take it.
+  virtual void PostToPage(const std::string& json) = 0;
 };
 
 class WebViewPlatform {

@@ -150,6 +150,57 @@ TEST_F(WebViewTest, AddressesOutsideTheFolderAreRefusedWithAWarning) {
   EXPECT_EQ(web.url(), "");
 }
 
+// The page bridge: what the page says reaches OnPageMessage on a later frame only when it is a
+// small JSON object with a type; the pause state goes to the page when it changes and answers
+// the page's "hello".
+TEST_F(WebViewTest, PageMessagesAreCheckedAndThePauseStateReachesThePage) {
+  WebView& web = MakeView();
+  std::vector<std::string> heard;
+  web.OnPageMessage.Subscribe(Delegate<void(WebView&, WebView::PageMessage)>::Bind(
+      this, [&heard](WebView&, WebView::PageMessage m) { heard.push_back(m.type + " " + m.json); }));
+  web.SetPagePaused(true);  // no page yet: nothing to tell
+  EXPECT_TRUE(headless().TakeToPage().empty());
+  web.Load(Url("local_www/index.html"));
+  Frames(1);
+
+  struct Case {
+    std::string text, refusal;  // refusal "" = heard
+  } cases[] = {
+      {R"({"type":"result","score":3})", ""},
+      {"not json", "not a JSON object"},
+      {R"(["type","result"])", "not a JSON object"},
+      {R"({"score":3})", "no type"},
+      {R"({"type":7})", "no type"},
+      {R"({"type":""})", "no type"},
+      {R"({"type":")" + std::string(40, 'x') + R"("})", "no type"},
+      {R"({"type":"result","pad":")" + std::string(2000, 'x') + R"("})", "longer than 1024 bytes"},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    log.Clear();
+    headless().PageSays(c.text);
+    EXPECT_TRUE(heard.empty()) << "heard only on a later frame";
+    Frames(1);
+    if (c.refusal.empty()) {
+      EXPECT_THAT(heard, ElementsAre("result " + c.text));
+    } else {
+      EXPECT_TRUE(heard.empty()) << c.text;
+      EXPECT_TRUE(log.Contains("WebView: refused a message from the page (" + c.refusal + ")"))
+          << c.text;
+    }
+  }
+
+  // A page that starts under an ad is told to hold; then to go on, once per change.
+  headless().PageSays(R"({"type":"hello"})");
+  Frames(1);
+  EXPECT_THAT(headless().TakeToPage(), ElementsAre(R"({"type":"pause"})"));
+  web.SetPagePaused(false);
+  web.SetPagePaused(false);
+  headless().PageSays(R"({"type":"hello"})");
+  Frames(1);
+  EXPECT_THAT(headless().TakeToPage(), ElementsAre(R"({"type":"resume"})", R"({"type":"resume"})"));
+}
+
 TEST_F(WebViewTest, ReloadAndBackButton) {
   WebView& web = MakeView();
   web.Reload();  // nothing loaded yet: nothing to report

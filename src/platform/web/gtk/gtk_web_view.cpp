@@ -21,6 +21,8 @@ constexpr int kStatusFailed = 500;
 // The phone's screen is this many CSS pixels across (1080 pixels at a device pixel ratio of 3):
 // pages are zoomed to it, so that they are laid out as on the phone whatever the window's size.
 constexpr double kScreenCssWidth = 360;
+// The page bridge's script message channel: window.webkit.messageHandlers.minihub.
+constexpr const char* kMessageChannel = "minihub";
 
 // The content-filter regular expressions know only a few escapes; every other byte is literal.
 std::string RegexLiteral(std::string_view text) {
@@ -82,12 +84,16 @@ class GtkWebViewBackend : public WebViewBackend {
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    if (filter) webkit_user_content_manager_add_filter(content, filter);
+    content_ = webkit_user_content_manager_new();
+    if (filter) webkit_user_content_manager_add_filter(content_, filter);
+    // The page bridge: the page posts text to window.webkit.messageHandlers.minihub.
+    webkit_user_content_manager_register_script_message_handler(content_, kMessageChannel,
+                                                                nullptr);
+    g_signal_connect(content_, "script-message-received::minihub", G_CALLBACK(OnScriptMessage),
+                     this);
     view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "settings",
-                                    settings, "user-content-manager", content, nullptr));
+                                    settings, "user-content-manager", content_, nullptr));
     g_object_unref(settings);
-    g_object_unref(content);
     g_object_ref_sink(view_);
     gtk_widget_set_visible(view_, FALSE);
     gtk_widget_set_hexpand(view_, TRUE);
@@ -102,6 +108,10 @@ class GtkWebViewBackend : public WebViewBackend {
 
   ~GtkWebViewBackend() override {
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+    webkit_user_content_manager_unregister_script_message_handler(content_, kMessageChannel,
+                                                                  nullptr);
+    g_object_unref(content_);
     gtk_widget_remove_tick_callback(view_, tick_);
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view_));
     // The window may have gone first, and taken the view out of its overlay.
@@ -141,6 +151,18 @@ class GtkWebViewBackend : public WebViewBackend {
     failedPage_ = false;
     webkit_web_view_go_back(WEBKIT_WEB_VIEW(view_));
     return true;
+  }
+
+  void PostToPage(const std::string& json) override {
+    // Written again by our own JSON writer, so that the script is one plain object literal
+    // whatever the text held.
+    nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
+    if (!message.is_object() || failedPage_) return;
+    std::string script = "window.minihub && window.minihub.hostMessage && "
+                         "window.minihub.hostMessage(" +
+                         message.dump(-1, ' ', true) + ");";
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view_), script.c_str(), -1, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
   }
 
   void SetLook(const WebViewLook& look) override {
@@ -244,6 +266,19 @@ class GtkWebViewBackend : public WebViewBackend {
     self->loading_ = false;
   }
 
+  static void OnScriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+    auto* self = static_cast<GtkWebViewBackend*>(data);
+    // Only text is a message; the WebView checks what it says.
+    if (!self->reports_.pageMessage) return;
+    if (!jsc_value_is_string(value)) {
+      self->reports_.pageMessage("");
+      return;
+    }
+    char* text = jsc_value_to_string(value);
+    self->reports_.pageMessage(text ? text : "");
+    g_free(text);
+  }
+
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
     auto* self = static_cast<GtkWebViewBackend*>(data);
@@ -264,6 +299,7 @@ class GtkWebViewBackend : public WebViewBackend {
   std::filesystem::path contentDir_;
   Reports reports_;
   GtkWidget* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
   bool failed_ = false;
   bool loading_ = false;
   bool failedPage_ = false;  // our page for a failed load is shown (or on its way)
@@ -321,8 +357,26 @@ std::string FileAccessRules(const std::filesystem::path& contentDir) {
   return rules.dump();
 }
 
-GtkWebViewPlatform::GtkWebViewPlatform(GtkOverlay* overlay)
-    : overlay_(overlay), session_(webkit_network_session_new_ephemeral()) {
+namespace {
+
+// Pages keep their storage (best scores) in the data folder's web folder; without one they
+// keep nothing on disk.
+WebKitNetworkSession* MakeSession(const std::filesystem::path& dataDir) {
+  if (dataDir.empty()) return webkit_network_session_new_ephemeral();
+  std::error_code error;
+  std::filesystem::create_directories(dataDir, error);
+  if (error) {
+    Log::Error("WebView: the web data folder " + dataDir.string() +
+               " cannot be made (" + error.message() + "); pages keep nothing this run");
+    return webkit_network_session_new_ephemeral();
+  }
+  return webkit_network_session_new(dataDir.c_str(), (dataDir / "cache").c_str());
+}
+
+}  // namespace
+
+GtkWebViewPlatform::GtkWebViewPlatform(GtkOverlay* overlay, const std::filesystem::path& dataDir)
+    : overlay_(overlay), session_(MakeSession(dataDir)) {
   // Cleared when the window goes; later views are then made without a place on screen.
   if (overlay_)
     g_object_add_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));

@@ -13,7 +13,13 @@
 //
 // A page may read the other files of the assets folder (allow-file-access-from-file-urls) and
 // nothing else of the machine: a content filter blocks every other file address, navigation
-// outside the folder and new windows are refused, and the session keeps no data on disk.
+// outside the folder and new windows are refused. With a data folder the pages' storage
+// (local storage, the best scores) lives in it and survives restarts; without one the session
+// keeps nothing on disk.
+//
+// The page bridge: a page posts its messages as text to the script message channel "minihub"
+// (window.webkit.messageHandlers.minihub.postMessage); the app's reach the page as a call of
+// window.minihub.hostMessage(object), when the page defines it.
 // Everything runs on the GTK main thread, which must be the frame thread.
 #pragma once
 
@@ -33,7 +39,9 @@ namespace minihub {
 
 class GtkWebViewPlatform : public WebViewPlatform {
  public:
-  explicit GtkWebViewPlatform(GtkOverlay* overlay = nullptr);
+  // `dataDir`: where pages keep their storage; empty for none.
+  explicit GtkWebViewPlatform(GtkOverlay* overlay = nullptr,
+                              const std::filesystem::path& dataDir = {});
   ~GtkWebViewPlatform() override;
   GtkWebViewPlatform(const GtkWebViewPlatform&) = delete;
   GtkWebViewPlatform& operator=(const GtkWebViewPlatform&) = delete;

@@ -119,13 +119,15 @@ Promise.all([read("data.txt"), read(")" + secret + R"(")])
     return title ? title : "";
   }
   // The shown page's text, as the player reads it.
-  std::string PageText() {
+  std::string PageText() { return PageValue("document.body.innerText"); }
+  // What a script evaluates to in the shown page, as text.
+  std::string PageValue(const char* script) {
     struct Result {
       bool done = false;
       std::string text;
     } result;
     webkit_web_view_evaluate_javascript(
-        webkit(), "document.body.innerText", -1, nullptr, nullptr, nullptr,
+        webkit(), script, -1, nullptr, nullptr, nullptr,
         [](GObject* object, GAsyncResult* async, gpointer data) {
           auto* r = static_cast<Result*>(data);
           if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object),
@@ -228,6 +230,81 @@ TEST_F(GtkWebViewTest, ThePageReadsTheAssetsFolderAndNothingElse) {
   ASSERT_TRUE(RunUntil([&] { return log.Contains("WebView: refused a navigation to " + secret); }));
   Frames(5);
   EXPECT_THAT(reports, ElementsAre("started " + leave, "finished 200 " + leave));
+}
+
+// The page bridge with the games' own kit: the page says hello and waits for the host's word,
+// its messages reach OnPageMessage, and the host's pause and resume reach the page.
+TEST_F(GtkWebViewTest, ThePageBridgeCarriesMessagesBothWays) {
+  const char* source = std::getenv("MINIHUB_CONTENT");
+  ASSERT_NE(source, nullptr);
+  fs::create_directories(content / "webgames");
+  fs::copy_file(fs::path(source) / "webgames" / "kit.js", content / "webgames" / "kit.js",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(content / "game" / "bridge.html") << R"(<html><body>
+<script src="../webgames/kit.js"></script>
+<script>
+let rounds = 0;
+Kit.run({init() {}, layout() {}, draw() {}, frame() {
+  if (rounds++ === 0) minihub.reportResult({score: 12.7, won: true});
+}});
+window.webkit.messageHandlers.minihub.postMessage(42);
+</script></body></html>)";
+  std::vector<std::string> heard;
+  view->OnPageMessage.Subscribe(Delegate<void(WebView&, WebView::PageMessage)>::Bind(
+      this, [&heard](WebView&, WebView::PageMessage m) { heard.push_back(m.json); }));
+  view->SetPagePaused(true);
+  view->Show(false, WebViewEdge::None, 0);  // a hidden page gets no animation frames
+  view->Load(view->AssetUrl("game/bridge.html"));
+  ASSERT_TRUE(RunUntil([&] { return !heard.empty(); }));
+  EXPECT_THAT(heard, ElementsAre(R"({"type":"hello"})"));
+  EXPECT_TRUE(RunUntil([&] {
+    return log.Contains("WebView: refused a message from the page (not a JSON object)");
+  }))
+      << "a message that is not text is refused";
+  auto paused = [&] { return PageValue("String(minihub.isPaused())"); };
+  EXPECT_EQ(paused(), "true");
+  int settle = 0;
+  RunUntil([&] { return ++settle == 30; });
+  EXPECT_EQ(heard.size(), 1u) << "a held game does not run";
+
+  view->SetPagePaused(false);
+  ASSERT_TRUE(RunUntil([&] { return heard.size() == 2; }));
+  EXPECT_EQ(heard[1], R"({"type":"result","score":12,"won":true})");
+  EXPECT_EQ(paused(), "false");
+  view->SetPagePaused(true);
+  EXPECT_TRUE(RunUntil([&] { return paused() == "true"; }));
+}
+
+// With a data folder, what a page stores is there again for the next run's views; without
+// one, nothing is kept.
+TEST_F(GtkWebViewTest, APagesStorageLastsInTheDataFolder) {
+  std::ofstream(content / "game" / "keep.html") << R"(<html><script>
+const runs = Number(localStorage.getItem("runs") || 0) + 1;
+localStorage.setItem("runs", String(runs));
+document.title = "run " + runs;
+</script></html>)";
+  auto title = [&](WebViewBackend& backend) {
+    const char* t = webkit_web_view_get_title(WEBKIT_WEB_VIEW(GtkWidgetOf(&backend)));
+    return std::string(t ? t : "");
+  };
+  auto run = [&](const fs::path& dataDir) {
+    auto runPlatform = std::make_shared<GtkWebViewPlatform>(nullptr, dataDir);
+    auto backend = runPlatform->Create(content, {});
+    backend->Load(view->AssetUrl("game/keep.html"));
+    std::string seen;
+    EXPECT_TRUE(RunUntil([&] { return !(seen = title(*backend)).empty(); }));
+    backend.reset();
+    runPlatform.reset();
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return seen;
+  };
+  fs::path data = root / "data" / "web";
+  EXPECT_EQ(run(data), "run 1");
+  EXPECT_EQ(run(data), "run 2");
+  EXPECT_TRUE(fs::exists(data));
+  EXPECT_EQ(run({}), "run 1");
+  EXPECT_EQ(run({}), "run 1");
 }
 
 TEST_F(GtkWebViewTest, TheLookIsTheWidgetsVisibilityOpacityAndBackground) {
