@@ -126,11 +126,13 @@ class Clinger : public Component {
     if (what == "child") CreateObject("Poof", &object());
     if (what == "parent") survivor->SetParent(&object());
     if (what == "self") object().SetParent(survivor.get());
-    if (what == "task") {
-      StartTask(Ticker::Tick());
-      Invoke(
-          "tick", [] { Ticker::ticks++; }, 0);
-    }
+  }
+  // Runs after the destruction stopped the component's tasks and invokes.
+  void OnDisabled() override {
+    if (what != "task") return;
+    StartTask(Ticker::Tick());
+    Invoke(
+        "tick", [] { Ticker::ticks++; }, 0);
   }
 };
 
