@@ -125,8 +125,15 @@ const bool registeredWindow = [] {
   return true;
 }();
 
+bool IsWebKitProcess(int pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name.rfind("WebKit", 0) == 0;
+}
+
 // Resident memory of this process and all its descendants (WebKit's helper processes).
-double ProcessTreeMegabytes() {
+double ProcessTreeMegabytes(int* webkitProcesses = nullptr) {
   std::map<int, int> parentOf;
   std::map<int, long> rssPages;
   if (DIR* proc = opendir("/proc")) {
@@ -155,12 +162,37 @@ double ProcessTreeMegabytes() {
     for (int p = pid; p > 1; p = parentOf.count(p) ? parentOf[p] : 0) {
       if (p == getpid()) {
         total += pages;
+        if (webkitProcesses && pid != getpid() && IsWebKitProcess(pid)) ++*webkitProcesses;
         break;
       }
     }
   }
   return static_cast<double>(total) * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
+
+// The window on the menu, no page shown yet: the memory of the whole process tree once the
+// menu has run for 2 s (WebKit's processes should not be there).
+void BM_WindowMenuMemory(benchmark::State& state) {
+  if ((!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || !DesktopWindow::InitGtk()) {
+    state.SkipWithError("needs a display (run under xvfb-run)");
+    return;
+  }
+  double megabytes = 0;
+  int webkitProcesses = 0;
+  for (auto _ : state) {
+    DesktopWindow window(bench::ContentDir(), 720, 1280);
+    bench::SceneRun run("menu", [&window](Engine& engine) { window.Attach(engine); });
+    const auto start = std::chrono::steady_clock::now();
+    window.RunUntilClosed([&] {
+      run.runner().RunRealtimeFrame();
+      return std::chrono::steady_clock::now() - start < std::chrono::seconds(2);
+    });
+    megabytes = ProcessTreeMegabytes(&webkitProcesses);
+  }
+  state.counters["process_tree_MB"] = megabytes;
+  state.counters["webkit_processes"] = webkitProcesses;
+}
+BENCHMARK(BM_WindowMenuMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFinishedPage(benchmark::State& state) {
   if ((!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || !gtk_init_check()) {

@@ -21,9 +21,12 @@ namespace {
 
 std::atomic<int64_t> allocations{0};
 std::atomic<int64_t> liveBytes{0};
+// Constant-initialised, so counting never allocates the thread's own storage.
+thread_local int64_t threadAllocations = 0;
 
 void Count() {
   allocations.fetch_add(1, std::memory_order_relaxed);
+  ++threadAllocations;
 }
 
 // operator new's blocks carry their size in front, so a delete can take it off the live count.
@@ -52,6 +55,9 @@ namespace minihub::bench {
 
 int64_t HeapAllocations() {
   return allocations.load(std::memory_order_relaxed);
+}
+int64_t ThreadHeapAllocations() {
+  return threadAllocations;
 }
 int64_t HeapLiveBytes() {
   return liveBytes.load(std::memory_order_relaxed);

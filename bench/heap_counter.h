@@ -7,7 +7,8 @@
 
 namespace minihub::bench {
 
-int64_t HeapAllocations();  // operator new and malloc-family calls so far
-int64_t HeapLiveBytes();    // bytes allocated by operator new and not yet freed
+int64_t HeapAllocations();        // operator new and malloc-family calls so far, all threads
+int64_t ThreadHeapAllocations();  // the same, made by the calling thread
+int64_t HeapLiveBytes();          // bytes allocated by operator new and not yet freed
 
 }  // namespace minihub::bench

@@ -201,13 +201,15 @@ BENCHMARK(BM_RewriteStore_SetInt)
     ->Iterations(2'000)
     ->Unit(benchmark::kMicrosecond);
 
-// A burst of 100,000 writes in a child process that is killed right after it (following a
-// 100 ms pause in which the store may tidy its log), then the time the next start takes to
-// open the store. Counters: per-write median, p99 and worst (microseconds), writes over 1 ms,
-// the log's size when the writer was killed (MB) and the reopen time (ms). Argument 0 is the
-// app's store; 1 is a plain SQLite loop beside it (WAL, synchronous=NORMAL, one prepared
-// upsert, automatic checkpoints), the reference for the median; its reopen is a plain open
-// that reads every row, as the store's own open does.
+// A burst of 100,000 writes in a child process that is killed in the middle of a burst (arg
+// kill=0: once the timed burst is done it goes on writing, untimed, and is killed while it does)
+// or right after it (kill=1, no pause in which to tidy the log), then the time the next start
+// takes to open the store and read it (its close is not timed). Counters: per-write median,
+// p99 and worst (microseconds), writes over 1 ms, the log's largest size seen during the burst
+// (log_peak_MB, looked at every 1,000 writes, outside the timed calls) and at the kill (log_MB),
+// and the reopen time (ms). Argument plain=0 is the app's store; 1 is a plain SQLite loop beside
+// it (WAL, synchronous=NORMAL, one prepared upsert, automatic checkpoints), the reference; its
+// reopen is a plain open that reads every row, as the store's own open does.
 // Each write over 1 ms also says why it was slow, from the writing thread's context switches
 // during it (read outside the timed part, the same way on both sides): over_1ms_blocked, it
 // gave up the processor (waited on a lock or the disk); over_1ms_preempted, the scheduler took
@@ -216,7 +218,7 @@ BENCHMARK(BM_RewriteStore_SetInt)
 constexpr int kBurstWrites = 100'000;
 
 struct BurstFigures {
-  double median = 0, p99 = 0, max = 0, over1ms = 0, logMb = 0;
+  double median = 0, p99 = 0, max = 0, over1ms = 0, logMb = 0, peakLogMb = 0;
   double blocked = 0, preempted = 0, running = 0;
 };
 
@@ -230,13 +232,20 @@ Switches ThreadSwitches() {
   return {usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
+double LogMegabytes(const fs::path& db) {
+  std::error_code missing;
+  const auto log = fs::file_size(db.string() + "-wal", missing);
+  return missing ? 0.0 : static_cast<double>(log) / (1024.0 * 1024.0);
+}
+
 // Runs write(i) kBurstWrites times, timing each call.
 template <typename Write>
-BurstFigures TimedBurst(Write&& write) {
+BurstFigures TimedBurst(const fs::path& db, Write&& write) {
   std::vector<double> samples;
   samples.reserve(kBurstWrites);
   BurstFigures figures;
   for (int i = 0; i < kBurstWrites; ++i) {
+    if (i % 1000 == 0) figures.peakLogMb = std::max(figures.peakLogMb, LogMegabytes(db));
     const Switches before = ThreadSwitches();
     const Clock::time_point start = Clock::now();
     write(i);
@@ -267,26 +276,31 @@ const char* const kPlainUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
     " ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
-BurstFigures PlainSqliteBurst(const fs::path& path, const std::vector<std::string>& keys) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
-  sqlite3_exec(db,
-               "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value ANY) WITHOUT ROWID",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_prepare_v2(db, kPlainUpsert, -1, &upsert, nullptr);
-  return TimedBurst([&](int i) {
-    const std::string& key = keys[static_cast<std::size_t>(i) % keys.size()];
-    sqlite3_bind_text(upsert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(upsert, 2, i);
-    if (sqlite3_step(upsert) != SQLITE_DONE) std::abort();
-    sqlite3_reset(upsert);
-  });
-}
+// The plain loop: write(i) upserts key i mod keys with the value i.
+class PlainSqlite {
+ public:
+  explicit PlainSqlite(const fs::path& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) std::abort();
+    sqlite3_exec(db_,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                 "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value ANY) WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db_, kPlainUpsert, -1, &upsert_, nullptr);
+  }
+  void Write(const std::string& key, int value) {
+    sqlite3_bind_text(upsert_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, value);
+    if (sqlite3_step(upsert_) != SQLITE_DONE) std::abort();
+    sqlite3_reset(upsert_);
+  }
 
-// Opens the plain loop's file after the kill and reads every row.
-void PlainSqliteReopen(const fs::path& path) {
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+};
+
+// Opens the plain loop's file after the kill and reads every row; the caller closes it.
+sqlite3* PlainSqliteReopen(const fs::path& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
   sqlite3_stmt* select = nullptr;
@@ -296,11 +310,12 @@ void PlainSqliteReopen(const fs::path& path) {
   while (sqlite3_step(select) == SQLITE_ROW) ++rows;
   if (rows != kKeyCount) std::abort();
   sqlite3_finalize(select);
-  sqlite3_close(db);
+  return db;
 }
 
 void BM_Store_BurstThenKill(benchmark::State& state) {
   const bool plain = state.range(0) != 0;
+  const bool midBurst = state.range(1) == 0;
   for (auto _ : state) {
     BenchDir dir;
     const fs::path path = dir.Path() / "prefs.db";
@@ -311,38 +326,48 @@ void BM_Store_BurstThenKill(benchmark::State& state) {
     if (child == 0) {
       close(fds[0]);
       const std::vector<std::string> keys = Keys();
-      BurstFigures figures;
       std::unique_ptr<SqliteStore> store;
+      std::unique_ptr<PlainSqlite> loop;
       if (plain) {
-        figures = PlainSqliteBurst(path, keys);
+        loop = std::make_unique<PlainSqlite>(path);
       } else {
         store = std::make_unique<SqliteStore>(path);
-        figures = TimedBurst(
-            [&](int i) { store->SetInt(keys[static_cast<std::size_t>(i) % keys.size()], i); });
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      std::error_code missing;
-      const auto log = fs::file_size(path.string() + "-wal", missing);
-      figures.logMb = missing ? 0.0 : static_cast<double>(log) / (1024.0 * 1024.0);
+      auto writeOne = [&](int i) {
+        const std::string& key = keys[static_cast<std::size_t>(i) % keys.size()];
+        if (plain) {
+          loop->Write(key, i);
+        } else {
+          store->SetInt(key, i);
+        }
+      };
+      BurstFigures figures = TimedBurst(path, writeOne);
+      figures.logMb = LogMegabytes(path);
       if (write(fds[1], &figures, sizeof figures) != sizeof figures) std::abort();
+      // Mid-burst: the writes go on until the parent's kill lands.
+      for (int i = kBurstWrites; midBurst; ++i) writeOne(i);
       kill(getpid(), SIGKILL);
     }
     close(fds[1]);
     BurstFigures figures;
     const bool got = read(fds[0], &figures, sizeof figures) == sizeof figures;
+    if (got && midBurst) kill(child, SIGKILL);
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     if (!got) std::abort();
 
     const Clock::time_point start = Clock::now();
+    double reopenMs = 0;
     if (plain) {
-      PlainSqliteReopen(path);
+      sqlite3* db = PlainSqliteReopen(path);
+      reopenMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      sqlite3_close(db);
     } else {
-      SqliteStore reopened(path);
-      if (reopened.Keys().size() != kKeyCount) std::abort();
+      auto reopened = std::make_unique<SqliteStore>(path);
+      if (reopened->Keys().size() != kKeyCount) std::abort();
+      reopenMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    const double reopenMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     state.counters["median_us"] = figures.median;
     state.counters["p99_us"] = figures.p99;
     state.counters["max_us"] = figures.max;
@@ -350,14 +375,14 @@ void BM_Store_BurstThenKill(benchmark::State& state) {
     state.counters["over_1ms_blocked"] = figures.blocked;
     state.counters["over_1ms_preempted"] = figures.preempted;
     state.counters["over_1ms_running"] = figures.running;
+    state.counters["log_peak_MB"] = figures.peakLogMb;
     state.counters["log_MB"] = figures.logMb;
     state.counters["reopen_ms"] = reopenMs;
   }
 }
 BENCHMARK(BM_Store_BurstThenKill)
-    ->ArgName("plain")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"plain", "kill"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // A steady frame of every shipped scene, headless: its time and the heap allocations it makes
-// (the aim is none). The first seconds after the scene starts are not counted; what a scene
-// does periodically (autosaves, refresh timers) falls into the frames counted.
+// (the aim is none): allocs_per_frame on the frame thread, all_threads_allocs_per_frame with the
+// workers and the store's checkpointer. The first seconds after the scene starts are not
+// counted; what a scene does periodically (autosaves, refresh timers) falls into the frames
+// counted.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,14 +19,17 @@ void BM_SteadyFrame(benchmark::State& state, const std::string& scene) {
     state.SkipWithError("the scene did not start");
     return;
   }
-  const int64_t before = bench::HeapAllocations();
+  const int64_t before = bench::ThreadHeapAllocations();
+  const int64_t allBefore = bench::HeapAllocations();
   int64_t frames = 0;
   for (auto _ : state) {
     run.runner().RunFrames(1);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames);
+      static_cast<double>(bench::ThreadHeapAllocations() - before) / static_cast<double>(frames);
+  state.counters["all_threads_allocs_per_frame"] =
+      static_cast<double>(bench::HeapAllocations() - allBefore) / static_cast<double>(frames);
   state.counters["frames"] = static_cast<double>(frames);
 }
 

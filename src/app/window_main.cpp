@@ -1,5 +1,6 @@
 // minihub-window: the minihub program with the desktop window built in. It takes the same
 // options and always shows the window (minihub --window runs this program).
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
       error = "--window needs a display (DISPLAY or WAYLAND_DISPLAY)";
       return nullptr;
     }
+    // GStreamer's plugin registry is kept with the player's data, so a start finds the one the
+    // last start wrote instead of running gst-plugin-scanner over every plugin (a user's own
+    // GST_REGISTRY still wins).
+    setenv("GST_REGISTRY", (options.dataDir / "gstreamer-registry.bin").c_str(), 0);
     return std::make_unique<DesktopProgramWindow>(options.contentDir, options.dataDir);
   };
   return minihub::RunProgram(args, minihub::Environment::FromProcess(), io);

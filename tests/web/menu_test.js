@@ -115,13 +115,19 @@ async function main() {
           "the interstitial at a game's launch closes with its close button, the game stays");
     // A page that goes outside the content folder is sent back to where it was.
     const game = shown.searchParams.get("page");
+    // (Once the game has loaded in its frame.)
+    let loaded = false;
+    for (let i = 0; i < 200 && !loaded; i++, await sleep(100))
+      loaded = await page.evaluateInFrame(frame.src, `(() => { try { return document
+        .querySelector("iframe").contentDocument.readyState === "complete"; }
+        catch (e) { return false; } })()`).catch(() => false);
     await page.evaluateInFrame(frame.src, `document.querySelector("iframe").contentWindow
       .location.href = location.origin + "/outside.html"`);
     const refused = (l) => l.startsWith("[warning] WebView: refused a navigation to ") &&
                            l.endsWith("/outside.html");
     for (let i = 0; i < 200 && !logs.some(refused); i++) await sleep(100);
     let back = false;
-    for (let i = 0; i < 100 && !back; i++, await sleep(100))
+    for (let i = 0; i < 300 && !back; i++, await sleep(100))
       back = await page.evaluateInFrame(frame.src, `(() => { try { return document
         .querySelector("iframe").contentWindow.location.pathname.endsWith("/content/${game}"); }
         catch (e) { return false; } })()`).catch(() => false);

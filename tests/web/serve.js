@@ -13,7 +13,11 @@ const TYPES = {
   ".data": "application/octet-stream", ".json": "application/json", ".png": "image/png",
   ".jpg": "image/jpeg", ".svg": "image/svg+xml", ".css": "text/css", ".wav": "audio/wav",
   ".ogg": "audio/ogg", ".flac": "audio/flac", ".session": "text/plain; charset=utf-8",
+  ".webmanifest": "application/manifest+json",
 };
+
+// A file of one version, named by its content's hash (minihub-web.0123456789ab.wasm).
+const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
 
 // Maps a request path to a file under the longest matching prefix; null when it would leave
 // that folder (a "..", an encoded slash) or names nothing.
@@ -49,12 +53,23 @@ function serve(roots, port = 0) {
       response.end("not found");
       return;
     }
-    response.writeHead(200, {
+    // As a static host serves the page: a file's precompressed copy (FILE.br, FILE.gz) where the
+    // browser takes it, and files named by their content's hash kept for a year.
+    const accepted = String(request.headers["accept-encoding"] || "");
+    const encoding = [["br", ".br"], ["gzip", ".gz"]].find(([name, suffix]) =>
+      new RegExp(`\\b${name}\\b`).test(accepted) && fs.existsSync(file + suffix));
+    const sent = encoding ? file + encoding[1] : file;
+    const headers = {
       "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-      "Cache-Control": "no-store",
-    });
+      "Content-Length": fs.statSync(sent).size,
+      "Cache-Control": HASHED.test(path.basename(file)) ? "public, max-age=31536000, immutable"
+                                                         : "no-cache",
+      "Vary": "Accept-Encoding",
+    };
+    if (encoding) headers["Content-Encoding"] = encoding[0];
+    response.writeHead(200, headers);
     if (request.method === "HEAD") return response.end();
-    fs.createReadStream(file).pipe(response);
+    fs.createReadStream(sent).pipe(response);
   });
   return new Promise((done, fail) => {
     server.once("error", fail);

@@ -112,6 +112,7 @@ async function launch({ width = 360, height = 640 } = {}) {
     const sessionId = (await raw("Target.attachToTarget", { targetId, flatten: true })).sessionId;
     handlers.set(sessionId, new Map());
     const send = (method, params) => raw(method, params, sessionId);
+    const frameSessions = new Map();  // frame target -> session (evaluateInFrame)
     await send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: true });
     await send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
     return {
@@ -148,7 +149,10 @@ async function launch({ width = 360, height = 640 } = {}) {
         const { targetInfos } = await raw("Target.getTargets");
         const target = targetInfos.find((t) => t.type === "iframe" && t.url.includes(part));
         if (!target) throw new Error("no frame at " + part);
-        const frame = (await raw("Target.attachToTarget", { targetId: target.targetId, flatten: true })).sessionId;
+        if (!frameSessions.has(target.targetId))
+          frameSessions.set(target.targetId, (await raw("Target.attachToTarget",
+            { targetId: target.targetId, flatten: true })).sessionId);
+        const frame = frameSessions.get(target.targetId);
         const r = await raw("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true }, frame);
         if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
         return r.result.value;

@@ -46,16 +46,32 @@
     return width;
   }
 
-  // Pictures of the content folder, loaded once; a sprite draws once its picture is there.
+  // A file of the content folder: from the program's own copy (minihub-web.data, already
+  // downloaded) when it has it, else over the network. relative: a path inside content/.
+  function contentFile(relative) {
+    try {
+      const bytes = FS.readFile("/content/" + relative);
+      return Promise.resolve(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+    } catch (e) {
+      return fetch("content/" + relative)
+        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))));
+    }
+  }
+
+  // Pictures of the content folder, decoded once (off the main thread, from the program's copy
+  // when it has it); a sprite draws once its picture is there.
   const pictures = new Map();
   function picture(path) {
-    let image = pictures.get(path);
-    if (!image) {
-      image = new Image();
-      image.src = "content/" + path;
-      pictures.set(path, image);
+    let shown = pictures.get(path);
+    if (!shown) {
+      shown = { bitmap: null };
+      pictures.set(path, shown);
+      contentFile(path)
+        .then((bytes) => createImageBitmap(new Blob([bytes])))
+        .then((bitmap) => (shown.bitmap = bitmap))
+        .catch((e) => console.warn(`[warning] Browser: cannot draw the picture ${path} (${e.message})`));
     }
-    return image.complete && image.naturalWidth > 0 ? image : null;
+    return shown.bitmap;
   }
 
   // A sprite as drawn at its size (sliced, tinted), made once and then blended in place.
@@ -102,8 +118,7 @@
     if (!video) {
       video = { bytes: null, shown: -1, canvas: null };
       videos.set(path, video);
-      fetch("content/" + path)
-        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))))
+      contentFile(path)
         .then((b) => (video.bytes = new Uint8Array(b)))
         .catch((e) => console.warn(`[warning] Browser: ${path} shows no pictures (${e.message})`));
     }
@@ -427,8 +442,7 @@
     let decoded = clips.get(path);
     if (!decoded) {
       const a = audioContext();
-      decoded = fetch(path)
-        .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status))))
+      decoded = contentFile(path.replace(/^content\//, ""))
         .then((bytes) => a.decodeAudioData(bytes))
         .catch((e) => {
           console.warn(`[warning] Browser: cannot play ${path}: ${e.message}`);
@@ -705,7 +719,8 @@
       return navigator.serviceWorker.ready;
     }).then(() => fetch("precache.json"))
       .then((r) => r.json())
-      .then((list) => warmGames(list.games || []))
+      // Once the start's downloads and work are over.
+      .then((list) => setTimeout(() => warmGames(list.games || []), 10000))
       .catch((e) => console.warn("[warning] Browser: the app will not start offline: " + e.message));
   }
   window.addEventListener("load", keepOffline);
@@ -728,7 +743,10 @@
   }
   window.minihubRunSession = runSession;
 
+  // The program's files under the names of this version (index.html's data-files).
+  const files = JSON.parse((document.currentScript && document.currentScript.dataset.files) || "{}");
   window.Module = {
+    locateFile: (name, prefix) => prefix + (files[name] || name),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     minihubHost: {

@@ -1,12 +1,13 @@
 // The page's service worker (built as sw.js, with this version's files filled in): it keeps
-// the app shell and the content of one version in a cache of its own, so that after the first
-// visit the app starts and plays with the network off. A new version installs beside the old
+// the app shell of one version (the page, the program and its packed content, the icons) in a
+// cache of its own, so that after the first visit the app starts and plays with the network
+// off. (Game pages live on origins of their own, kept by games_sw.js.) A new version installs beside the old
 // one and waits: the page offers "New version, tap to reload", and the tap ("activate")
 // switches to it; the caches of older versions are then removed.
 "use strict";
 
 const VERSION = "__MINIHUB_VERSION__";
-const FILES = __MINIHUB_FILES__;  // paths of the shell and the content, relative to this file
+const FILES = __MINIHUB_FILES__;  // the shell's paths, relative to this file
 const CACHE = "minihub-" + VERSION;
 const base = new URL("./", self.location).href;
 

@@ -87,8 +87,7 @@ class GtkWebViewBackend : public WebViewBackend {
     content_ = webkit_user_content_manager_new();
     if (filter) webkit_user_content_manager_add_filter(content_, filter);
     // The page bridge: the page posts text to window.webkit.messageHandlers.minihub.
-    webkit_user_content_manager_register_script_message_handler(content_, kMessageChannel,
-                                                                nullptr);
+    webkit_user_content_manager_register_script_message_handler(content_, kMessageChannel, nullptr);
     g_signal_connect(content_, "script-message-received::minihub", G_CALLBACK(OnScriptMessage),
                      this);
     view_ = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, "settings",
@@ -158,9 +157,10 @@ class GtkWebViewBackend : public WebViewBackend {
     // whatever the text held.
     nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
     if (!message.is_object() || failedPage_) return;
-    std::string script = "window.minihub && window.minihub.hostMessage && "
-                         "window.minihub.hostMessage(" +
-                         message.dump(-1, ' ', true) + ");";
+    std::string script =
+        "window.minihub && window.minihub.hostMessage && "
+        "window.minihub.hostMessage(" +
+        message.dump(-1, ' ', true) + ");";
     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view_), script.c_str(), -1, nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
   }
@@ -366,8 +366,8 @@ WebKitNetworkSession* MakeSession(const std::filesystem::path& dataDir) {
   std::error_code error;
   std::filesystem::create_directories(dataDir, error);
   if (error) {
-    Log::Error("WebView: the web data folder " + dataDir.string() +
-               " cannot be made (" + error.message() + "); pages keep nothing this run");
+    Log::Error("WebView: the web data folder " + dataDir.string() + " cannot be made (" +
+               error.message() + "); pages keep nothing this run");
     return webkit_network_session_new_ephemeral();
   }
   return webkit_network_session_new(dataDir.c_str(), (dataDir / "cache").c_str());
@@ -376,7 +376,7 @@ WebKitNetworkSession* MakeSession(const std::filesystem::path& dataDir) {
 }  // namespace
 
 GtkWebViewPlatform::GtkWebViewPlatform(GtkOverlay* overlay, const std::filesystem::path& dataDir)
-    : overlay_(overlay), session_(MakeSession(dataDir)) {
+    : overlay_(overlay), dataDir_(dataDir) {
   // Cleared when the window goes; later views are then made without a place on screen.
   if (overlay_)
     g_object_add_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
@@ -386,7 +386,7 @@ GtkWebViewPlatform::~GtkWebViewPlatform() {
   if (overlay_)
     g_object_remove_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
   if (filter_) webkit_user_content_filter_unref(filter_);
-  g_object_unref(session_);
+  if (session_) g_object_unref(session_);
   std::error_code ignored;
   if (!filterStore_.empty()) std::filesystem::remove_all(filterStore_, ignored);
 }
@@ -434,6 +434,9 @@ WebKitUserContentFilter* GtkWebViewPlatform::FilterFor(const std::filesystem::pa
 
 std::unique_ptr<WebViewBackend> GtkWebViewPlatform::Create(const std::filesystem::path& contentDir,
                                                            WebViewBackend::Reports reports) {
+  // Made with the first view: the session starts WebKit's network process, which a window that
+  // never shows a page does not need.
+  if (!session_) session_ = MakeSession(dataDir_);
   WebKitUserContentFilter* filter = FilterFor(contentDir);
   return std::make_unique<GtkWebViewBackend>(contentDir, std::move(reports), overlay_, session_,
                                              filter);

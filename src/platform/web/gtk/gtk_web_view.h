@@ -54,7 +54,8 @@ class GtkWebViewPlatform : public WebViewPlatform {
   WebKitUserContentFilter* FilterFor(const std::filesystem::path& contentDir);
 
   GtkOverlay* overlay_;
-  WebKitNetworkSession* session_ = nullptr;
+  std::filesystem::path dataDir_;
+  WebKitNetworkSession* session_ = nullptr;  // made with the first view
   WebKitUserContentFilter* filter_ = nullptr;
   std::filesystem::path filterFolder_;
   std::filesystem::path filterStore_;
