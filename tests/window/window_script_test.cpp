@@ -75,12 +75,13 @@ class DesktopWindowScriptTest : public ::testing::Test {
   }
 
   // Runs the script in the window and returns the program's exit status.
-  int Run(const std::string& script, const fs::path& lastShot) {
+  int Run(const std::string& script, const fs::path& lastShot,
+          const std::string& scene = "economy") {
     fs::path file = root / "window.session";
     std::ofstream(file) << script;
     std::string command = std::string("timeout 120 ") + MINIHUB_PROGRAM + " --content '" +
                           (root / "content").string() + "' --data '" + (root / "data").string() +
-                          "' --scene economy --window --screenshot '" + lastShot.string() +
+                          "' --scene " + scene + " --window --screenshot '" + lastShot.string() +
                           "' --script '" + file.string() + "' >'" + (root / "out.txt").string() +
                           "' 2>&1 </dev/null";
     int status = std::system(command.c_str());
@@ -257,6 +258,45 @@ TEST_F(DesktopWindowScriptTest, TheWebViewFillsALandscapeWindow) {
     EXPECT_TRUE(Near(shot.At(x, 250), 0xff00c000u)) << x << ": " << std::hex << shot.At(x, 250);
   for (int x : {470, 587, 880})
     EXPECT_TRUE(Near(shot.At(x, 250), 0xff0000c0u)) << x << ": " << std::hex << shot.At(x, 250);
+}
+
+// A chest's coins fly into the balance and leave nothing behind: mid-flight they cross the
+// strip between the top bar and the chests, and once over the strip and the balance's coin are
+// as before.
+TEST_F(DesktopWindowScriptTest, ACelebrationsCoinsFlyIntoTheBalanceAndAreGone) {
+  fs::path before = root / "before.png", flying = root / "flying.png", after = root / "after.png";
+  ASSERT_EQ(Run("frames 2\nclock +900\nframes 2\nscreenshot " + before.string() +
+                    "\ntap Chests/FreeChest\nwait 0.5\nscreenshot " + flying.string() +
+                    "\nwait 3\n",
+                after, "menu"),
+            0)
+      << Output();
+  Picture shots[] = {Picture::Load(before), Picture::Load(flying), Picture::Load(after)};
+  for (const Picture& shot : shots) ASSERT_EQ(shot.width, 360) << Output();
+  // Units 0..200 x 1620..1755: left of the title, above the chests' glow, on the coins' way.
+  const Area strip{0, 55, 67, 100};
+  // The balance's coin (units 30..140 x 1775..1885).
+  const Area balanceCoin{10, 12, 46, 48};
+  EXPECT_GT(Changed(shots[0], shots[1], strip), 50) << "coins on their way";
+  EXPECT_EQ(Changed(shots[0], shots[2], strip), 0) << "no coin left mid-screen";
+  EXPECT_LT(Changed(shots[0], shots[2], balanceCoin), 10) << "the balance's coin back to its size";
+}
+
+// An owned item keeps its place in the store: the no-ads card's picture stays where it was and
+// its price turns into "Owned", with no hole in the grid.
+TEST_F(DesktopWindowScriptTest, AnOwnedStoreCardStaysInPlace) {
+  fs::path before = root / "before.png", after = root / "after.png";
+  ASSERT_EQ(Run("frames 2\nscreenshot " + before.string() + "\nbuy noads\nwait 3\n", after,
+                "store"),
+            0)
+      << Output();
+  Picture shots[] = {Picture::Load(before), Picture::Load(after)};
+  for (const Picture& shot : shots) ASSERT_EQ(shot.width, 360) << Output();
+  // The middle of the card's padlock (units 120..138 x 411..429) and its price tag (units
+  // 235..475 x 330..400).
+  const Area padlock{40, 497, 46, 503}, tag{80, 507, 157, 530};
+  EXPECT_LT(Changed(shots[0], shots[1], padlock), 4) << "the card's picture is still in place";
+  EXPECT_GT(Changed(shots[0], shots[1], tag), 50) << "its price became Owned";
 }
 
 }  // namespace
