@@ -80,6 +80,9 @@ if(MINIHUB_TESTS)
     # Fork a child process and kill it mid-write.
     SqliteStoreTest.AKilledWriterLosesNoWriteThatReturned
     SqliteStoreTest.AProcessKilledInsideATransactionLeavesNoneOfItsWrites
+    PurchasesKillSoakTest.*
+    # A full disk is acted out with a file size limit, which node does not have.
+    SqliteStoreTest.AStoreOnAFullDiskShowsItsValues
     # emscripten's flock() locks nothing between programs.
     SqliteStoreTest.ASecondStoreOnTheSameFileOpensReadOnly
     # The checkpointer's thread (without threads a write checkpoints as it goes).

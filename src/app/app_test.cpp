@@ -364,12 +364,25 @@ TEST_F(RunnerTest, ArgumentsAreChecked) {
       {"prefs a b", "prefs: expected at most one key"},
       {"help nothing", "help: there is no command \"nothing\""},
       {"prefs \"open", "line 1: unterminated quote"},
+      // One line asks for a day of game time at most, and quotes long input in part.
+      {"wait 1e308", "wait: the time must be at most 86400 seconds (a day), not \"1e308\""},
+      {"frames 9223372036854775807",
+       "frames: the frame count must be at most 5184000 (a day of frames)"},
+      {"frames 1 1e308", "frames: the frame length must be at most 86400 seconds"},
+      {"help " + std::string(100000, 'x'),
+       "help: there is no command \"" + std::string(48, 'x') + "...\""},
+      {"call " + std::string(100000, 'x') + " Probe.Add 1",
+       "call: there is no object \"" + std::string(48, 'x') + "...\""},
+      {"call Root/Probe Probe." + std::string(100000, 'x'),
+       "call: Probe has no callable operation \"" + std::string(48, 'x') + "...\""},
+      {std::string(100000, 'x'), "unknown command \"" + std::string(48, 'x') + "...\""},
   };
   for (const Case& c : cases) {
     Session(c.line + "\n");
     ASSERT_FALSE(lines.empty());
-    EXPECT_THAT(lines.back(), HasSubstr(c.error)) << c.line;
-    EXPECT_EQ(lines.back().rfind("[error] line 1: ", 0), 0u) << lines.back();
+    EXPECT_THAT(lines.back(), HasSubstr(c.error)) << c.line.substr(0, 60);
+    EXPECT_EQ(lines.back().rfind("[error] line 1: ", 0), 0u) << lines.back().substr(0, 200);
+    EXPECT_LT(lines.back().size(), 400u) << c.line.substr(0, 60);
   }
 }
 
@@ -673,6 +686,21 @@ TEST_F(WatchTest, TheRunningSceneReloadsWhenItsFilesChangeAndABrokenFileKeepsIt)
   EXPECT_THAT(Step(runner, "get T Probe.text"),
               ElementsAre("[watch] reloaded watched (prefabs/Thing.json changed)",
                           "> get T Probe.text", "Probe.text = \"changed\""));
+}
+
+TEST_F(WatchTest, ASceneFileDeletedAndWrittenAgainReloads) {
+  Runner runner(config, [this](std::string_view line) { lines.emplace_back(line); });
+  ASSERT_TRUE(runner.Start());
+  Step(runner, "log off");
+  Step(runner, "frames 1");
+  std::filesystem::remove(content / "scenes" / "watched.json");
+  EXPECT_THAT(Step(runner, "frames 1"),
+              Contains(HasSubstr("[watch] watched not reloaded (scenes/watched.json changed)")));
+  Step(runner, "frames 1");
+  WriteScene("watched", Watched("back"));
+  EXPECT_THAT(Step(runner, "get Root Probe.text"),
+              ElementsAre("[watch] reloaded watched (scenes/watched.json changed)",
+                          "> get Root Probe.text", "Probe.text = \"back\""));
 }
 
 TEST_F(WatchTest, PrefabFilesAreFollowedThroughPrefabsAndBadNamesAreNotWatched) {

@@ -24,17 +24,31 @@ void ExpectArgs(const std::vector<std::string>& args, size_t count) {
                      ", got " + std::to_string(args.size()));
 }
 
+// What one line may ask for: a day of game time (a longer run is a mistake that would keep the
+// session going for hours, or for ever).
+constexpr double kMostSeconds = 86400;
+constexpr int64_t kMostFrames = 86400 * 60;
+
 double NonNegativeNumber(const std::string& text, const char* what) {
   std::optional<double> value = ParseDouble(text);
   if (!value || !std::isfinite(*value) || *value < 0)
-    throw SessionError(std::string(what) + " must be a number of 0 or more, not \"" + text + "\"");
+    throw SessionError(std::string(what) + " must be a number of 0 or more, not \"" +
+                       ShortQuote(text) + "\"");
   return *value;
+}
+
+double Seconds(const std::string& text, const char* what) {
+  double seconds = NonNegativeNumber(text, what);
+  if (seconds > kMostSeconds)
+    throw SessionError(std::string(what) + " must be at most 86400 seconds (a day), not \"" +
+                       ShortQuote(text) + "\"");
+  return seconds;
 }
 
 Vector2 PointArgs(const std::string& x, const std::string& y) {
   std::optional<float> px = ParseFloat(x), py = ParseFloat(y);
   if (!px || !py || !std::isfinite(*px) || !std::isfinite(*py))
-    throw SessionError("expected a point as two numbers, not \"" + x + " " + y + "\"");
+    throw SessionError("expected a point as two numbers, not \"" + ShortQuote(x + " " + y) + "\"");
   return {*px, *py};
 }
 
@@ -45,11 +59,14 @@ MINIHUB_SESSION_COMMAND(frames, "frames N [SECONDS]",
   if (args.empty() || args.size() > 2) throw SessionError("expected N and at most a frame length");
   std::optional<int64_t> count = ParseInt64(args[0]);
   if (!count || *count < 0)
-    throw SessionError("the frame count must be a whole number of 0 or more, not \"" + args[0] +
-                       "\"");
+    throw SessionError("the frame count must be a whole number of 0 or more, not \"" +
+                       ShortQuote(args[0]) + "\"");
+  if (*count > kMostFrames)
+    throw SessionError("the frame count must be at most " + IntText(kMostFrames) +
+                       " (a day of frames), not \"" + ShortQuote(args[0]) + "\"");
   double seconds = Runner::kFrameSeconds;
   if (args.size() == 2) {
-    seconds = NonNegativeNumber(args[1], "the frame length");
+    seconds = Seconds(args[1], "the frame length");
     if (seconds == 0) throw SessionError("the frame length must be more than 0");
   }
   TheRunner().RunFrames(*count, seconds);
@@ -57,7 +74,7 @@ MINIHUB_SESSION_COMMAND(frames, "frames N [SECONDS]",
 
 MINIHUB_SESSION_COMMAND(wait, "wait SECONDS", "runs frames for SECONDS of unscaled game time") {
   ExpectArgs(args, 1);
-  TheRunner().RunSeconds(NonNegativeNumber(args[0], "the time"));
+  TheRunner().RunSeconds(Seconds(args[0], "the time"));
 }
 
 MINIHUB_SESSION_COMMAND(clock, "clock [+SECONDS|-SECONDS|set ISO-8601]",
@@ -68,15 +85,16 @@ MINIHUB_SESSION_COMMAND(clock, "clock [+SECONDS|-SECONDS|set ISO-8601]",
     std::shared_ptr<const TimeZone> zone;
     if (!ParseClockText(args[1], instant, zone))
       throw SessionError("expected an ISO-8601 time such as 2024-01-15T10:00:00Z, not \"" +
-                         args[1] + "\"");
+                         ShortQuote(args[1]) + "\"");
     if (!runner.clock().Set(instant))
-      throw SessionError("the clock shows the years 1 to 9999 only, not \"" + args[1] + "\"");
+      throw SessionError("the clock shows the years 1 to 9999 only, not \"" + ShortQuote(args[1]) +
+                         "\"");
   } else if (args.size() == 1 && (args[0][0] == '+' || args[0][0] == '-')) {
     std::optional<double> seconds = ParseDouble(args[0]);
     if (!seconds || !std::isfinite(*seconds))
-      throw SessionError("expected +SECONDS or -SECONDS, not \"" + args[0] + "\"");
+      throw SessionError("expected +SECONDS or -SECONDS, not \"" + ShortQuote(args[0]) + "\"");
     if (!runner.clock().Shift(*seconds))
-      throw SessionError("the clock shows the years 1 to 9999 only: " + args[0] +
+      throw SessionError("the clock shows the years 1 to 9999 only: " + ShortQuote(args[0]) +
                          " seconds lead out of them");
   } else if (!args.empty()) {
     throw SessionError("expected +SECONDS, -SECONDS or set ISO-8601");
@@ -135,7 +153,7 @@ MINIHUB_SESSION_COMMAND(restart, "restart",
 MINIHUB_SESSION_COMMAND(load, "load SCENE", "loads a scene (at once between frames)") {
   ExpectArgs(args, 1);
   if (!engine.scenes().HasScene(args[0]))
-    throw SessionError("there is no scene \"" + args[0] + "\"");
+    throw SessionError("there is no scene \"" + ShortQuote(args[0]) + "\"");
   engine.scenes().LoadScene(args[0]);
 }
 
@@ -150,16 +168,16 @@ MINIHUB_SESSION_COMMAND(prefs,
     const std::string &key = args[1], &type = args[2], &value = args[3];
     if (type == "int") {
       std::optional<int32_t> number = ParseInt(value);
-      if (!number) throw SessionError("not a 32-bit whole number: \"" + value + "\"");
+      if (!number) throw SessionError("not a 32-bit whole number: \"" + ShortQuote(value) + "\"");
       store.SetInt(key, *number);
     } else if (type == "float") {
       std::optional<float> number = ParseFloat(value);
-      if (!number) throw SessionError("not a number: \"" + value + "\"");
+      if (!number) throw SessionError("not a number: \"" + ShortQuote(value) + "\"");
       store.SetFloat(key, *number);
     } else if (type == "text" || type == "string") {
       store.SetString(key, value);
     } else {
-      throw SessionError("expected int, float or text, not \"" + type + "\"");
+      throw SessionError("expected int, float or text, not \"" + ShortQuote(type) + "\"");
     }
     for (const auto& entry : store.Keys())
       if (entry.key == key) runner.Print(PrefLine(store, entry));
@@ -198,7 +216,7 @@ MINIHUB_SESSION_COMMAND(
     if (arg == "--all")
       filter.all = true;
     else if (arg.starts_with("-"))
-      throw SessionError("unknown option \"" + arg + "\" (only --all)");
+      throw SessionError("unknown option \"" + ShortQuote(arg) + "\" (only --all)");
     else
       rest.push_back(arg);
   }
@@ -207,7 +225,7 @@ MINIHUB_SESSION_COMMAND(
     return;
   }
   SceneObject* object = engine.scenes().FindObject(rest[0]);
-  if (object == nullptr) throw SessionError("there is no object \"" + rest[0] + "\"");
+  if (object == nullptr) throw SessionError("there is no object \"" + ShortQuote(rest[0]) + "\"");
   filter.fields.assign(rest.begin() + 1, rest.end());
   std::vector<std::string> lines;
   try {
@@ -242,7 +260,8 @@ MINIHUB_SESSION_COMMAND(help, "help [COMMAND]", "lists the commands, or tells ab
   const SessionCommands& commands = SessionCommands::Instance();
   if (args.size() == 1) {
     const SessionCommands::Command* command = commands.Find(args[0]);
-    if (command == nullptr) throw SessionError("there is no command \"" + args[0] + "\"");
+    if (command == nullptr)
+      throw SessionError("there is no command \"" + ShortQuote(args[0]) + "\"");
     runner.Print(command->usage + "  -- " + command->help);
     return;
   }

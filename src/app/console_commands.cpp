@@ -25,7 +25,7 @@ Runner& TheRunner() {
 
 SceneObject& ObjectAt(Engine& engine, const std::string& path) {
   SceneObject* object = engine.scenes().FindObject(path);
-  if (object == nullptr) throw SessionError("there is no object \"" + path + "\"");
+  if (object == nullptr) throw SessionError("there is no object \"" + ShortQuote(path) + "\"");
   return *object;
 }
 
@@ -47,21 +47,23 @@ Component& ComponentOf(SceneObject& object, const std::string& type, bool baseAl
       for (const auto* entry : ClickableMethods::Instance().For(*component))
         if (entry->typeName == type) return *component;
     }
-  throw SessionError("\"" + object.Path() + "\" has no " + type + " (" + ComponentList(object) +
-                     ")");
+  throw SessionError("\"" + ShortQuote(object.Path()) + "\" has no " + ShortQuote(type) + " (" +
+                     ComponentList(object) + ")");
 }
 
 // "Type.member" in two; the member must be there.
 std::pair<std::string, std::string> Qualified(const std::string& text, const char* what) {
   size_t dot = text.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
-    throw SessionError(std::string("expected Component.") + what + ", not \"" + text + "\"");
+    throw SessionError(std::string("expected Component.") + what + ", not \"" + ShortQuote(text) +
+                       "\"");
   return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
 const ComponentType& RegisteredType(const std::string& name) {
   const ComponentType* type = ComponentRegistry::Instance().Find(name);
-  if (type == nullptr) throw SessionError("there is no component type \"" + name + "\"");
+  if (type == nullptr)
+    throw SessionError("there is no component type \"" + ShortQuote(name) + "\"");
   return *type;
 }
 
@@ -93,8 +95,8 @@ MINIHUB_SESSION_COMMAND(call, "call PATH Component.Operation [ARGS...]",
   if (entry == nullptr) {
     std::string known;
     for (const auto* e : methods.For(component)) known += (known.empty() ? "" : ", ") + e->method;
-    throw SessionError(type + " has no callable operation \"" + method + "\" (" +
-                       (known.empty() ? "it declares none" : "callable: " + known) + ")");
+    throw SessionError(ShortQuote(type) + " has no callable operation \"" + ShortQuote(method) +
+                       "\" (" + (known.empty() ? "it declares none" : "callable: " + known) + ")");
   }
   std::vector<std::string> words(args.begin() + 2, args.end());
   if (words.size() != entry->parameters.size())
@@ -125,7 +127,7 @@ MINIHUB_SESSION_COMMAND(set, "set PATH Component.field VALUE",
   const ComponentType& registered = RegisteredType(type);
   std::vector<std::string> names = registered.fieldNames();
   if (std::find(names.begin(), names.end(), field) == names.end())
-    throw SessionError(type + " has no field \"" + field + "\"");
+    throw SessionError(ShortQuote(type) + " has no field \"" + ShortQuote(field) + "\"");
   ConsoleReading reading;
   auto read = [&](const Json& value) {
     StartConsoleReading(reading, engine, object.Path(), type);
@@ -157,7 +159,8 @@ MINIHUB_SESSION_COMMAND(get, "get PATH Component.field", "prints a declared fiel
   auto [type, field] = Qualified(args[1], "field");
   Component& component = ComponentOf(object, type, /*baseAllowed=*/false);
   Json settings = RegisteredType(type).writeSettings(component);
-  if (!settings.contains(field)) throw SessionError(type + " has no field \"" + field + "\"");
+  if (!settings.contains(field))
+    throw SessionError(ShortQuote(type) + " has no field \"" + ShortQuote(field) + "\"");
   TheRunner().Print(type + "." + field + " = " + ConsoleTextOf(settings[field]));
 }
 
@@ -263,7 +266,8 @@ MINIHUB_SESSION_COMMAND(zone, "zone +HH:MM|-HH:MM|Z",
   bool shaped = offset == "Z" || (offset.size() == 6 && (offset[0] == '+' || offset[0] == '-') &&
                                   offset[3] == ':' && inRange());
   if (!shaped || !ParseClockText("2000-01-01T00:00:00" + offset, instant, zone) || !zone)
-    throw SessionError("expected an offset such as +02:00, -05:30 or Z, not \"" + offset + "\"");
+    throw SessionError("expected an offset such as +02:00, -05:30 or Z, not \"" +
+                       ShortQuote(offset) + "\"");
   Runner& runner = TheRunner();
   runner.clock().SetZone(std::move(zone));
   runner.Print("clock: " + LocalTimeText(runner.clock()));

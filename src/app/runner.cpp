@@ -91,7 +91,8 @@ void Runner::OpenStore() {
   if (error)
     Log::Error("The data folder " + config_.storeFile.parent_path().string() +
                " couldn't be created: " + error.message());
-  store_ = std::make_unique<SqliteStore>(config_.storeFile);
+  store_ = config_.openStore ? config_.openStore(config_.storeFile)
+                             : std::make_unique<SqliteStore>(config_.storeFile);
 }
 
 void Runner::StartProcess() {
@@ -220,7 +221,7 @@ bool Runner::Execute(std::string_view line, int lineNumber) {
   if (echo_) Print("> " + std::string(Trim(line)));
   const SessionCommands::Command* command = SessionCommands::Instance().Find(words[0]);
   if (command == nullptr) {
-    Fail(lineNumber, "unknown command \"" + words[0] + "\" (help lists the commands)");
+    Fail(lineNumber, "unknown command \"" + ShortQuote(words[0]) + "\" (help lists the commands)");
     return false;
   }
   std::vector<std::string> args(words.begin() + 1, words.end());

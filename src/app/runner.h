@@ -47,6 +47,9 @@ struct RunnerConfig {
   // A host around the headless runner (the desktop window): told of every new app process
   // and of every frame run.
   std::function<void(Engine&)> onProcessStart;
+  // A host that keeps the store file its own way (the browser journals every write): opens the
+  // store on storeFile. Unset: a SqliteStore.
+  std::function<std::unique_ptr<KeyValueStore>(const std::filesystem::path&)> openStore;
   std::function<void()> afterFrame;
 };
 

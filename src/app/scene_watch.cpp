@@ -31,13 +31,16 @@ std::string SceneWatch::ContentPath(const std::filesystem::path& file) const {
 }
 
 void SceneWatch::Follow(Engine& engine) {
-  Reset();
   Scene& scene = engine.scenes().current();
+  // A scene file that is gone for now (deleted, or between the two steps of an editor's
+  // rename-and-replace) is still the scene's: it is watched until it comes back.
+  const bool hadFile = fromFile_ && sceneName_ == scene.name();
+  Reset();
   scene_ = &scene;
   sceneName_ = scene.name();
   std::filesystem::path file = contentDir_ / "scenes" / (sceneName_ + ".json");
   std::error_code error;
-  fromFile_ = !sceneName_.empty() && std::filesystem::exists(file, error);
+  fromFile_ = !sceneName_.empty() && (hadFile || std::filesystem::exists(file, error));
   if (!fromFile_) return;
   watcher_->Watch(file);
   for (const std::filesystem::path& prefab : PrefabFiles(file)) watcher_->Watch(prefab);

@@ -1,16 +1,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ads/ads_manager.h"
 #include "ads/mediation_ads_provider.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/assets/asset_database.h"
+#include "platform/engine/text.h"
+#include "platform/prefs/sqlite_store.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/sdk/analytics/simulated_analytics_sdk.h"
 #include "platform/sdk/store/simulated_store.h"
@@ -645,6 +655,108 @@ TEST_F(PurchasesTest, TheProductTableIsADataAssetWhoseErrorsNameFileAndField) {
   ASSERT_FALSE(log.Texts(LogLevel::Error).empty());
   EXPECT_THAT(log.Texts(LogLevel::Error).back(),
               HasSubstr("data/bad.json:1:53: iapProducts[0].rewards[0].type"));
+}
+
+
+// ---- Kills while buying ----
+
+// One app process on the store file in `dir` and the store account beside it: the economy, and
+// the store screen with one coin pack's button.
+struct BuyerApp {
+  explicit BuyerApp(const std::filesystem::path& dir)
+      : prefs(dir / "store.db"),
+        clock(FromDateTime({2024, 1, 15, 10, 0, 0, 0}),
+              std::make_shared<FixedOffsetZone>(std::chrono::minutes(0))) {
+    EngineOptions options;
+    options.store = &prefs;
+    options.clock = &clock;
+    options.seed = 7;
+    if (const char* content = std::getenv("MINIHUB_CONTENT")) options.contentDir = content;
+    engine = std::make_unique<Engine>(std::move(options));
+    store = &SimulatedStore::Install(
+        *engine, StoreAccount::AtFile(StoreAccount::FileBeside(dir / "store.db")), Catalog());
+    engine->scenes().Register("shop", [this](Scene& s) {
+      s.CreateObject("Economy").AddComponent<RewardedVideoController>(
+          [](RewardedVideoController& rvc) { rvc.noLockItems = true; });
+      auto& controller = s.CreateObject("Store").AddComponent<InAppController>();
+      controller.iapProducts = {MakeProduct(InAppId::money50000, {{InAppType::Coins, "50000"}})};
+      SceneObject& object = s.CreateObject("money50000");
+      object.AddComponent<Button>();
+      button =
+          &object.AddComponent<IAPButtonUI>([](IAPButtonUI& b) { b.productId = "money50000"; });
+      controller.uiItems.push_back(*button);
+    });
+    engine->scenes().LoadScene("shop");
+    engine->StepFrames(3);  // the store connects and delivers what is still open
+  }
+
+  SqliteStore prefs;
+  ManualClock clock;
+  std::unique_ptr<Engine> engine;
+  SimulatedStore* store = nullptr;
+  IAPButtonUI* button = nullptr;
+};
+
+// The child buys coin packs one after another until it is killed.
+[[noreturn]] void BuyUntilKilled(const std::filesystem::path& dir) {
+  BuyerApp app(dir);
+  for (;;) {
+    app.button->PurchaseProduct();
+    app.engine->StepFrames(2);
+  }
+}
+
+// A child buys coin packs and is killed at a random moment, again and again. After every kill the
+// next start pays what the store charged and left open; then every transaction the store issued
+// is paid exactly once (but one that a kill cut off before the store charged it), and the coins
+// are the packs paid times their amount.
+TEST(PurchasesKillSoakTest, EveryChargedPackIsPaidExactlyOnce) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  TempDir temp("soak");
+  const std::filesystem::path dir = temp.Path();
+  int32_t start = 0;
+  {
+    BuyerApp app(dir);
+    start = app.prefs.GetInt("shopcurrency");
+  }
+  int paidBefore = 0;
+  std::set<int> unpaidBefore;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) BuyUntilKilled(dir);
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer ended by itself";
+
+    BuyerApp app(dir);
+    EXPECT_TRUE(app.store->account().open().empty());
+    std::ifstream accountFile(StoreAccount::FileBeside(dir / "store.db"));
+    nlohmann::json account = nlohmann::json::parse(accountFile, nullptr, false);
+    ASSERT_TRUE(account.is_object());
+    const int issued = account.value("nextTransaction", 1) - 1;
+    int paid = 0;
+    for (const auto& entry : app.prefs.Keys()) paid += entry.key.starts_with("IAPTransactionPaid_");
+    std::set<int> unpaid;
+    for (int id = 1; id <= issued; id++)
+      if (!app.prefs.HasKey("IAPTransactionPaid_TX" + PadInt(id, 6))) unpaid.insert(id);
+    // Only the id this kill cut off between its issue and the charge may stay unpaid.
+    for (int id : unpaid)
+      EXPECT_TRUE(unpaidBefore.count(id) || id == issued) << "TX" << id << " of " << issued;
+    EXPECT_EQ(paid, issued - static_cast<int>(unpaid.size()));
+    EXPECT_EQ(app.prefs.GetInt("shopcurrency"), start + 50000 * paid);
+    EXPECT_GE(paid, paidBefore);
+    paidBefore = paid;
+    unpaidBefore = unpaid;
+  }
+  EXPECT_GT(paidBefore, 0);
+  std::printf("%d packs bought in 20 kills\n", paidBefore);
 }
 
 }  // namespace

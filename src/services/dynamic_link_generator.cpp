@@ -145,11 +145,19 @@ std::optional<std::string> DynamicLinkGenerator::DeepLink(const std::vector<std:
   for (size_t i = 0; i < params.size(); i++) {
     const std::string& p = params[i];
     if (p.find('_') != std::string::npos) {
-      Log::Error("Link parameter \"" + p + "\" holds the separator \"_\"; no link is built");
+      Log::Error("Link parameter \"" + ShortQuote(p) +
+                 "\" holds the separator \"_\"; no link is built");
       return std::nullopt;
     }
     if (p.empty()) {
       Log::Error("Link parameter " + IntText(int64_t(i + 1)) + " is empty; no link is built");
+      return std::nullopt;
+    }
+    // A first "null" reads back as a link without parameters, as an empty list is written.
+    // (A change: it used to be built and its parameters lost on the way back.)
+    if (i == 0 && p == "null") {
+      Log::Error(
+          "Link parameter 1 is \"null\", which reads back as no parameters; no link is built");
       return std::nullopt;
     }
     if (i > 0) link += "_";

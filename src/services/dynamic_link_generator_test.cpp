@@ -148,7 +148,7 @@ TEST_F(DynamicLinkGeneratorTest, EightParametersArriveAsNineWithARandomNumber) {
 
 TEST_F(DynamicLinkGeneratorTest, AParameterThatWouldNotReadBackBuildsNothing) {
   DynamicLinkGenerator& links = Build();
-  for (const Params& params : {Params{"10", "a_b"}, Params{"10", "", "20"}}) {
+  for (const Params& params : {Params{"null", "5"}, Params{"10", "a_b"}, Params{"10", "", "20"}}) {
     log.Clear();
     links.paramList = params;
     EXPECT_FALSE(links.CreateLongLink());
@@ -158,6 +158,16 @@ TEST_F(DynamicLinkGeneratorTest, AParameterThatWouldNotReadBackBuildsNothing) {
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 3u);
   }
   EXPECT_TRUE(log.Contains("Link parameter 2 is empty; no link is built"));
+  links.paramList = {"null"};
+  log.Clear();
+  links.CreateLongLink();
+  EXPECT_TRUE(log.Contains(
+      "Link parameter 1 is \"null\", which reads back as no parameters; no link is built"));
+  links.paramList = {"10", std::string(100000, 'x') + "_"};
+  log.Clear();
+  links.CreateLongLink();
+  ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_LT(log.Texts(LogLevel::Error)[0].size(), 200u);  // quoted in part
   links.paramList = {"a_b"};
   log.Clear();
   links.CreateLongLink();

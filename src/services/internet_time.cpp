@@ -1,5 +1,7 @@
 #include "services/internet_time.h"
 
+#include <strings.h>
+
 #include <chrono>
 #include <exception>
 
@@ -39,9 +41,20 @@ bool InternetTime::ReadDateHeader(const HttpResponse& response, const TimeZone& 
     error = "The response has no date header";
     return false;
   }
+  int dates = 0;
+  for (const HttpHeader& each : response.headers)
+    dates += each.name.size() == 4 && strncasecmp(each.name.c_str(), "date", 4) == 0;
+  if (dates > 1)
+    Log::Warning("The response has " + IntText(dates) + " date headers; the first one is read");
   WallTime utc;
   if (!ParseHttpDate(*header, utc, error)) return false;
-  local = zone.ToLocal(utc);
+  DateTime read = zone.ToLocal(utc);
+  // As the clock: a local time outside the years 1 to 9999 is not a date the app can show.
+  if (read.year < 1 || read.year > 9999) {
+    error = "The date header's time lies outside the years 1 to 9999 in the local zone";
+    return false;
+  }
+  local = read;
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/net/http_client.h"
 #include "platform/net/local_http_server.h"
 #include "platform/testing/engine_fixture.h"
 #include "platform/ui/label.h"
@@ -164,6 +165,28 @@ TEST_F(InternetTimeTest, ConnectionFailuresAreLoggedAndFalse) {
   EXPECT_FALSE(InternetTime::CheckInternetConnectionCallback(
       [] { throw std::runtime_error("callback broke"); }));
   EXPECT_TRUE(HasInfo(log, "callback broke"));
+}
+
+TEST(InternetTimeDateHeader, TwoDatesAreWarnedOfAndALocalDateStaysWithinTheClocksYears) {
+  LogCapture log;
+  FixedOffsetZone zone(std::chrono::minutes(120));
+  HttpResponse response;
+  response.status = 200;
+  response.headers = {{"Date", kDate}, {"date", "Wed, 16 Nov 1994 08:12:31 GMT"}};
+  DateTime local;
+  std::string error;
+  ASSERT_TRUE(InternetTime::ReadDateHeader(response, zone, local, error));
+  EXPECT_EQ(local, kServerLocal);
+  EXPECT_THAT(log.Texts(LogLevel::Warning),
+              ::testing::ElementsAre("The response has 2 date headers; the first one is read"));
+
+  response.headers = {{"Date", "Fri, 31 Dec 9999 23:59:59 GMT"}};
+  EXPECT_FALSE(InternetTime::ReadDateHeader(response, zone, local, error));
+  EXPECT_EQ(local, kServerLocal);  // untouched
+  EXPECT_EQ(error, "The date header's time lies outside the years 1 to 9999 in the local zone");
+  FixedOffsetZone west(std::chrono::minutes(-60));
+  EXPECT_TRUE(InternetTime::ReadDateHeader(response, west, local, error));
+  EXPECT_EQ(local.year, 9999);
 }
 
 TEST_F(InternetTimeTest, ConnectionCheckFromAnotherThread) {

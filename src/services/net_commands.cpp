@@ -46,7 +46,7 @@ MINIHUB_SESSION_COMMAND(net, "net offline|online|date [TEXT]",
     Transcript::Print(args.size() > 1 ? "probe date header: \"" + text + "\""
                                       : "probe date header: the wall clock's");
   } else {
-    throw SessionError("unknown subcommand \"" + args[0] + "\"");
+    throw SessionError("unknown subcommand \"" + ShortQuote(args[0]) + "\"");
   }
 }
 
@@ -73,9 +73,11 @@ MINIHUB_SESSION_COMMAND(link,
   DynamicLinkGenerator& generator = Generator();
   if (args.empty()) {
     Transcript::Print(std::string("listening: ") + BoolText(generator.vantelInitialized));
-    Transcript::Print("currentUrl: " + generator.currentUrl);
-    Transcript::Print("lastRecievedUrl: " + DynamicLinkGenerator::lastRecievedUrl());
-    Transcript::Print("inputParameters: " + Joined(generator.inputParameters()));
+    Transcript::Print("currentUrl: " + ShortQuote(generator.currentUrl, 200));
+    // Outside input of any size: shown in part.
+    Transcript::Print("lastRecievedUrl: " +
+                      ShortQuote(DynamicLinkGenerator::lastRecievedUrl(), 200));
+    Transcript::Print("inputParameters: " + ShortQuote(Joined(generator.inputParameters()), 200));
     return;
   }
   if (args[0] == "receive") {
@@ -110,7 +112,7 @@ MINIHUB_SESSION_COMMAND(link,
     generator.CreateAndDisplayShortLinkAsync();
     return;
   }
-  throw SessionError("unknown subcommand \"" + args[0] + "\"");
+  throw SessionError("unknown subcommand \"" + ShortQuote(args[0]) + "\"");
 }
 
 }  // namespace minihub

@@ -35,6 +35,8 @@
 #include "platform/engine/text.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/media/audio_output.h"
+#include "platform/prefs/journaled_store.h"
+#include "platform/prefs/sqlite_store.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/web/back_button.h"
 #include "platform/web/web_view_placement.h"
@@ -62,6 +64,20 @@ EM_JS(void, minihub_js_sound_start, (const char* source, const char* path, doubl
                                      double pitch, int loop), {
   Module.minihubHost.soundStart(UTF8ToString(source), UTF8ToString(path), volume, pitch,
                                 loop !== 0);
+});
+// The store's journal in the page's synchronous storage (see OpenJournaledStore).
+EM_JS(int, minihub_js_journal_keep, (const char* entry), {
+  return Module.minihubHost.journalKeep(UTF8ToString(entry)) ? 1 : 0;
+});
+// The journal's entries as a JSON list of texts: its size in bytes, then the bytes.
+EM_JS(int, minihub_js_journal_size, (), {
+  Module.minihubJournalBytes =
+      new TextEncoder().encode(JSON.stringify(Module.minihubHost.journalEntries()));
+  return Module.minihubJournalBytes.length;
+});
+EM_JS(void, minihub_js_journal_copy, (char* out), {
+  HEAPU8.set(Module.minihubJournalBytes, out);
+  Module.minihubJournalBytes = null;
 });
 EM_JS(void, minihub_js_sound_stop, (const char* source), {
   Module.minihubHost.soundStop(UTF8ToString(source));
@@ -402,6 +418,31 @@ class BrowserApp {
   std::string out_;
 };
 
+// The player's store. Its file reaches the page's storage (IndexedDB) only when the page
+// saves it, some time after a write and never in time for a reload or a closed tab, so every
+// write also goes to a journal the page keeps in its synchronous storage before the setter
+// returns. At the start the journal is replayed over the file as last saved; the page drops
+// what a finished save holds. A tab without the store's lock opens it read-only and keeps no
+// journal.
+std::unique_ptr<KeyValueStore> OpenJournaledStore(const std::filesystem::path& file) {
+  auto store = std::make_unique<SqliteStore>(file);
+  if (!store->IsPersistent() || store->IsReadOnly()) return store;
+  std::string text(static_cast<size_t>(minihub_js_journal_size()), '\0');
+  minihub_js_journal_copy(text.data());
+  nlohmann::json entries = nlohmann::json::parse(text, nullptr, false);
+  std::vector<std::string> kept;
+  if (entries.is_array())
+    for (const nlohmann::json& entry : entries)
+      if (entry.is_string()) kept.push_back(entry.get<std::string>());
+  if (!kept.empty()) {
+    int applied = JournaledStore::Replay(*store, kept);
+    Log::Info("Browser: " + IntText(applied) + " store change(s) replayed from the journal");
+  }
+  return std::make_unique<JournaledStore>(std::move(store), [](const std::string& entry) {
+    return minihub_js_journal_keep(entry.c_str()) != 0;
+  });
+}
+
 std::unique_ptr<BrowserApp> app;
 std::string transcript;
 
@@ -426,6 +467,7 @@ EMSCRIPTEN_KEEPALIVE int minihub_start(const char* options) {
   RunnerConfig config;
   config.contentDir = kContentDir;
   config.storeFile = std::filesystem::path(kDataDir) / "store.db";
+  config.openStore = OpenJournaledStore;
   std::vector<std::string> words = Lines(options);
   for (size_t i = 0; i + 1 < words.size(); i += 2) {
     if (words[i] == "--scene") config.scene = words[i + 1];

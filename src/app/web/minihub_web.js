@@ -535,6 +535,47 @@
     return { held: 1, elsewhere: 0 }[window.minihubStoreLock] ?? -1;
   }
 
+  // The store's journal (browser_main.cpp, OpenJournaledStore): every store write, kept in
+  // localStorage before the program's setter returns, since a save to IndexedDB is
+  // asynchronous and a reload or a closed tab cuts it short. Entries go once a save that
+  // started after them has landed.
+  const JOURNAL = "minihub journal " + STORE_FILE + " ";
+  function journalKeys() {
+    const keys = [];
+    try {
+      for (let i = 0; i < localStorage.length; i++) {
+        const key = localStorage.key(i);
+        if (key.startsWith(JOURNAL)) keys.push([Number(key.slice(JOURNAL.length)), key]);
+      }
+    } catch (e) {
+      return [];
+    }
+    return keys.sort((a, b) => a[0] - b[0]);
+  }
+  let journalSeq = journalKeys().reduce((most, [n]) => Math.max(most, n), 0);
+  function journalKeep(entry) {
+    try {
+      localStorage.setItem(JOURNAL + (journalSeq + 1), entry);
+      journalSeq++;
+      saveSoon();
+      return true;
+    } catch (e) {
+      save();
+      return false;
+    }
+  }
+  function journalEntries() {
+    try {
+      return journalKeys().map(([, key]) => localStorage.getItem(key));
+    } catch (e) {
+      console.error("[error] Browser: the store's journal cannot be read: " + e.message);
+      return [];
+    }
+  }
+  function journalDrop(upTo) {
+    for (const [n, key] of journalKeys()) if (n <= upTo) localStorage.removeItem(key);
+  }
+
   let saving = false, saveAgain = false, saveTimer = null;
   function save() {
     if (saveTimer) clearTimeout(saveTimer);
@@ -545,10 +586,14 @@
       return;
     }
     saving = true;
+    const journaled = journalSeq;
     FS.syncfs(false, (error) => {
       saving = false;
       if (error) console.error("[error] Browser: the store was not saved: " + error);
-      else window.minihubStoreSaves++;
+      else {
+        window.minihubStoreSaves++;
+        journalDrop(journaled);
+      }
       if (saveAgain) {
         saveAgain = false;
         save();
@@ -579,6 +624,7 @@
       return;
     }
     status.remove();
+    if (journalSeq > 0) save();  // what was replayed from the journal
     let storeWrites = null;
     // The phone's safe area, as CSS has it (env(safe-area-inset-*) on #safe's padding).
     const safeProbe = document.getElementById("safe");
@@ -706,7 +752,7 @@
     minihubHost: {
       measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy, viewPost,
       viewReload,
-      soundStart, soundStop, storeLock,
+      soundStart, soundStop, storeLock, journalKeep, journalEntries,
     },
     onRuntimeInitialized() {
       Module._minihub_page_event_js = Module.cwrap("minihub_page_event", null,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ class KeyValueStore {
   // rather than calling these directly.
   virtual void BeginTransaction() {}
   virtual void CommitTransaction() {}
+
+  // The file that holds the values; empty for a store that has none.
+  virtual std::filesystem::path FilePath() const { return {}; }
 
   // For inspection (the runner's `prefs` command): every key in key order with its type.
   struct Entry {

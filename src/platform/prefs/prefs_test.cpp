@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/portable/bit_cast.h"
+#include "platform/prefs/journaled_store.h"
 #include "platform/prefs/memory_store.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/prefs/store_transaction.h"
@@ -34,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 std::string ReadFile(const fs::path& path) {
@@ -74,6 +77,21 @@ struct SqliteBackend {
   TempDir dir;
 };
 
+// The browser's store: the file is never saved before the page goes, so the next run has only
+// the journal, replayed over the file as it was.
+struct JournaledBackend {
+  std::unique_ptr<KeyValueStore> Open() {
+    auto file = std::make_unique<MemoryStore>();
+    JournaledStore::Replay(*file, journal);
+    return std::make_unique<JournaledStore>(std::move(file), [this](const std::string& entry) {
+      journal.push_back(entry);
+      return true;
+    });
+  }
+  void Close(std::unique_ptr<KeyValueStore> store) { store.reset(); }
+  std::vector<std::string> journal;
+};
+
 template <typename Backend>
 class KeyValueStoreTest : public ::testing::Test {
  protected:
@@ -92,7 +110,7 @@ class KeyValueStoreTest : public ::testing::Test {
   std::unique_ptr<KeyValueStore> store;
 };
 
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend, JournaledBackend>;
 TYPED_TEST_SUITE(KeyValueStoreTest, Backends);
 
 const std::string kLongText(100'000, 'x');
@@ -237,6 +255,46 @@ TEST(MemoryStoreTest, ACopyIsASnapshot) {
   store.SetString("extra", "x");
   EXPECT_EQ(snapshot.GetInt("coins"), 10);
   EXPECT_FALSE(snapshot.HasKey("extra"));
+}
+
+// A file saved at some moment plus the journal since then gives every value; a transaction is
+// one entry; what cannot be read is skipped and said; a journal that fails is reported once.
+TEST(JournaledStoreTest, ReplayOverAnOlderFileGivesTheLatestValues) {
+  LogCapture capture;
+  std::vector<std::string> journal;
+  bool keeps = true;
+  JournaledStore store(std::make_unique<MemoryStore>(), [&](const std::string& entry) {
+    if (keeps) journal.push_back(entry);
+    return keeps;
+  });
+  store.SetInt("shopcurrency", 10);
+  store.SetString("name", "a\"b");
+  MemoryStore saved = static_cast<MemoryStore&>(store.inner());  // the save that landed
+  store.SetFloat("volume", std::numeric_limits<float>::quiet_NaN());
+  {
+    StoreTransaction transaction(store);
+    store.SetInt("shopcurrency", 4);
+    store.SetInt("lockitem_3", 1);
+    store.DeleteKey("name");
+  }
+  EXPECT_EQ(journal.size(), 4u);
+  journal.insert(journal.begin() + 1, "{not a list");
+  journal.push_back(R"([["i", "big", 99999999999], ["x"]])");
+  MemoryStore replayed = saved;
+  EXPECT_EQ(JournaledStore::Replay(replayed, journal), 6);
+  EXPECT_EQ(replayed.GetInt("shopcurrency"), 4);
+  EXPECT_EQ(replayed.GetInt("lockitem_3"), 1);
+  EXPECT_FALSE(replayed.HasKey("name"));
+  EXPECT_TRUE(std::isnan(replayed.GetFloat("volume")));
+  EXPECT_FALSE(replayed.HasKey("big"));
+  EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 3u);
+
+  capture.Clear();
+  keeps = false;
+  store.SetInt("a", 1);
+  store.SetInt("b", 2);
+  EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(store.GetInt("b"), 2);  // the store itself still has it
 }
 
 // ---- SqliteStore on disk ----
@@ -642,6 +700,39 @@ TEST_F(SqliteStoreTest, AStoreInAReadOnlyFolderShowsItsValues) {
     EXPECT_EQ(store.GetInt("shopcurrency"), 5);
   }
   fs::permissions(dir.Path(), fs::perms::owner_all);
+  EXPECT_THAT(MovedAside(), IsEmpty());
+  EXPECT_EQ(SqliteStore(StorePath()).GetInt("shopcurrency"), 75);
+}
+
+// A full disk: no file may grow, so the open makes its journal files but cannot fill them.
+TEST_F(SqliteStoreTest, AStoreOnAFullDiskShowsItsValues) {
+  {
+    SqliteStore store(StorePath());
+    store.SetInt("shopcurrency", 75);
+  }
+  ASSERT_FALSE(fs::exists(StorePath().string() + "-wal"));  // folded at the close
+  struct FullDisk {
+    rlimit old{};
+    explicit FullDisk(rlim_t size) {
+      signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &old);
+      rlimit full = old;
+      full.rlim_cur = size;
+      setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &old); }
+  };
+  {
+    FullDisk full(fs::file_size(StorePath()));
+    SqliteStore store(StorePath());
+    EXPECT_TRUE(store.IsReadOnly());
+    EXPECT_EQ(store.GetInt("shopcurrency"), 75);
+    capture.Clear();
+    store.SetInt("shopcurrency", 5);
+    EXPECT_EQ(store.GetInt("shopcurrency"), 5);
+    EXPECT_THAT(capture.Texts(LogLevel::Error),
+                ElementsAre(HasSubstr("is read-only: could not save key \"shopcurrency\"")));
+  }
   EXPECT_THAT(MovedAside(), IsEmpty());
   EXPECT_EQ(SqliteStore(StorePath()).GetInt("shopcurrency"), 75);
 }

@@ -120,6 +120,15 @@ std::error_code MoveAside(const std::filesystem::path& path, std::filesystem::pa
   return {};
 }
 
+void RemoveEmptyJournals(const std::filesystem::path& path) {
+  for (const char* journal : {"-wal", "-shm"}) {
+    std::error_code error;
+    std::filesystem::path file = WithSuffix(path, journal);
+    if (std::filesystem::file_size(file, error) == 0 && !error)
+      std::filesystem::remove(file, error);
+  }
+}
+
 // A path as the path part of a file: URI.
 std::string UriPath(std::string_view path) {
   std::string uri;
@@ -212,6 +221,9 @@ void SqliteStore::Open() {
     return;
   }
 
+  std::error_code unknown;
+  const bool hadJournals = std::filesystem::exists(WithSuffix(path_, "-wal"), unknown) ||
+                           std::filesystem::exists(WithSuffix(path_, "-shm"), unknown);
   OpenResult result = TryOpen();
   if (result.kind == OpenResult::Kind::NotAStore) {
     Close();
@@ -227,6 +239,9 @@ void SqliteStore::Open() {
   }
   if (!result.ok()) {
     Close();
+    // The failed open's own empty journal files (a full disk lets them be made, not filled)
+    // go again: the folder is left as it was found.
+    if (!hadJournals) RemoveEmptyJournals(path_);
     // Perhaps it can still be read: a read-only folder or file system, a full disk.
     if (!result.Busy() && TryOpenReadOnly().ok()) {
       Log::Error("Cannot write store file " + pathText_ + " (" + result.reason + ")" + readOnly);
@@ -251,8 +266,10 @@ SqliteStore::OpenResult SqliteStore::TryOpenReadOnly() {
   bool fresh = false;
   OpenResult result = CheckOwnership(raw, fresh);
   std::error_code missing;
-  if (!result.ok() && !std::filesystem::exists(WithSuffix(path_, "-wal"), missing)) {
-    // A log-mode file in a folder where its index cannot be made. With no log beside it, the
+  const std::uintmax_t logSize = std::filesystem::file_size(WithSuffix(path_, "-wal"), missing);
+  if (!result.ok() && (missing || logSize == 0)) {
+    // A log-mode file in a folder where its index cannot be made (read-only, or a full disk).
+    // With no log beside it, or an empty one (a failed open on a full disk leaves one), the
     // main file holds everything: read it as a file that nobody changes.
     raw = nullptr;
     rc = sqlite3_open_v2(("file:" + UriPath(pathText_) + "?immutable=1").c_str(), &raw,

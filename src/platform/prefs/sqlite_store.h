@@ -65,6 +65,7 @@ class SqliteStore final : public KeyValueStore {
   void CommitTransaction() override;
   std::vector<Entry> Keys() const override;
 
+  std::filesystem::path FilePath() const override { return path_; }
   const std::filesystem::path& Path() const { return path_; }
   // False when the file could not be opened for writing: values then last for this run only.
   bool IsPersistent() const { return db_ != nullptr; }

@@ -16,7 +16,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
 #include "platform/portable/rename_no_replace.h"
-#include "platform/prefs/sqlite_store.h"
+#include "platform/prefs/key_value_store.h"
 #include "platform/sdk/store/subscription_info.h"
 #include "platform/session/session_commands.h"
 
@@ -297,8 +297,8 @@ SimulatedStore& SimulatedStore::Install(Engine& engine, std::shared_ptr<StoreAcc
                                         std::optional<ProductCatalog> catalog) {
   if (auto* existing = engine.services().Get<SimulatedStore>()) return *existing;
   if (!account) {
-    if (auto* file = dynamic_cast<SqliteStore*>(&engine.prefs()))
-      account = StoreAccount::AtFile(StoreAccount::FileBeside(file->Path()));
+    if (std::filesystem::path file = engine.prefs().FilePath(); !file.empty())
+      account = StoreAccount::AtFile(StoreAccount::FileBeside(file));
     else
       account = StoreAccount::InMemory();
   }

@@ -1,0 +1,88 @@
+// A write the program has acknowledged survives whatever ends the page, in headless Chromium:
+// a reload that comes right after it (in the same task, and after a few delays), a closed tab
+// and a crashed tab. Prints, for each delay, whether the write survived. Exits 77 (skipped)
+// where Chromium or node-ws is missing.
+// Usage: node saves_test.js BUILD_WEB_APP_DIR CONTENT_DIR
+"use strict";
+
+const { launch, sleep, until } = require("../../tools/lib/chromium.js");
+const { serve } = require("./serve.js");
+
+const [app, content] = process.argv.slice(2);
+
+async function main() {
+  const browser = await launch();  // an empty page that keeps the browser (and its profile)
+  if (!browser) {
+    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
+    process.exit(77);
+  }
+  const server = await serve({ "/": app, "/content/": content });
+  const url = `${server.url}index.html?seed=1`;
+  const failures = [];
+  const check = (ok, what) => {
+    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+    if (!ok) failures.push(what);
+  };
+  const open = async () => {
+    const page = await browser.openPage();
+    await page.send("Page.enable");
+    await page.send("Page.bringToFront");
+    await page.navigate(url);
+    await until(page, "window.minihubFirstFrame !== null", "the first frame");
+    return page;
+  };
+  const coins = (page) => page.evaluate("window.minihubPrefs().shopcurrency");
+
+  let page = null;
+  try {
+    page = await open();
+    // Reloads: the write, then the reload after `delay` ms (0: in the same task).
+    let value = 100;
+    for (const delay of [0, 0, 10, 50, 100, 250, 500, 1000, 2000]) {
+      value++;
+      const script = delay === 0
+        ? `window.minihubSetPref("shopcurrency", ${value}) && (location.reload(), true)`
+        : `window.minihubSetPref("shopcurrency", ${value}) &&
+           new Promise((r) => setTimeout(() => { location.reload(); r(true); }, ${delay}))`;
+      const loaded = new Promise((resolve) => page.on("Page.loadEventFired", resolve));
+      check(await page.evaluate(script).catch(() => true), `shopcurrency ${value} is stored`);
+      await loaded;
+      await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
+      const after = await coins(page);
+      check(after === value, `a write ${delay} ms before a reload survives it (${after})`);
+    }
+
+    // A closed tab, at once after the write.
+    value++;
+    check(await page.evaluate(`window.minihubSetPref("shopcurrency", ${value})`),
+          `shopcurrency ${value} is stored`);
+    await page.close();
+    page = await open();
+    check((await coins(page)) === value, `a write right before the tab closes survives it`);
+
+    // A crashed tab.
+    value++;
+    check(await page.evaluate(`window.minihubSetPref("shopcurrency", ${value})`),
+          `shopcurrency ${value} is stored`);
+    // (The crash never answers, and the crashed page's close may not either.)
+    await Promise.race([page.send("Page.crash").catch(() => {}), sleep(2000)]);
+    await Promise.race([page.close(), sleep(2000)]);
+    page = await open();
+    check((await coins(page)) === value, `a write right before the tab crashes survives it`);
+
+    // The journal empties once a save has landed.
+    await until(page, `Object.keys(localStorage).every((k) => !k.startsWith("minihub journal"))`,
+                "the journal emptied by a save", 10);
+    check(true, "the journal is emptied once the store is saved");
+  } finally {
+    server.close();
+    if (page) await page.close();
+    await browser.close();
+  }
+  if (failures.length) process.exit(1);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
