@@ -88,7 +88,8 @@ void CelebrationQueue::Show(Celebration celebration) {
   shownAt_ = engine().time().exactUnscaledTime;
   if (Label* label = titleLabel.get()) label->text = celebration.title;
   if (Label* label = messageLabel.get()) label->text = celebration.message;
-  if (Image* icon = iconImage.get()) icon->sprite = celebration.icon ? celebration.icon : restingIcon_;
+  if (Image* icon = iconImage.get())
+    icon->sprite = celebration.icon ? celebration.icon : restingIcon_;
   if (Label* label = coinsLabel.get()) {
     label->text = "+" + GroupedIntText(celebration.coins);
     label->object().SetActive(celebration.coins > 0);

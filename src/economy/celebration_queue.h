@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "economy/coin_fly.h"
+#include "platform/assets/audio_clip.h"
+#include "platform/assets/texture.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_object.h"
-#include "platform/assets/audio_clip.h"
 #include "platform/media/audio_source.h"
-#include "platform/assets/texture.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 

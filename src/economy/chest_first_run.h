@@ -38,7 +38,7 @@ class ChestFirstRun : public Component {
 class ChestWaitHint : public Component {
  public:
   Ref<TimeBasedItem> chest;
-  Ref<SceneObject> hint;   // the bubble, hidden until a tap
+  Ref<SceneObject> hint;  // the bubble, hidden until a tap
   Ref<Label> hintLabel;
   float showSeconds = 2;
 

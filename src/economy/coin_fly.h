@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/assets/texture.h"
 #include "platform/engine/component.h"
 #include "platform/engine/fields.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/scene_object.h"
-#include "platform/assets/texture.h"
 #include "platform/ui/image.h"
 
 namespace minihub {

@@ -38,9 +38,8 @@ void GamePayoutTable::CheckLoaded(FieldContext& context) const {
     for (size_t p = 0; p < game.pages.size(); ++p) {
       auto [it, fresh] = claimed.emplace(game.pages[p], i);
       if (!fresh)
-        at.Member("pages").Element(p).Fail("the page \"" + game.pages[p] +
-                                           "\" is paid by games[" + std::to_string(it->second) +
-                                           "] already");
+        at.Member("pages").Element(p).Fail("the page \"" + game.pages[p] + "\" is paid by games[" +
+                                           std::to_string(it->second) + "] already");
     }
   }
 }

@@ -4,13 +4,13 @@
 
 #include <cstdio>
 
+#include "platform/assets/asset_url.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/prefs/store_transaction.h"
-#include "platform/assets/asset_url.h"
 #include "services/analytics.h"
 
 namespace minihub {
@@ -77,8 +77,8 @@ void GameResultPayer::OnPageMessage(WebView&, WebView::PageMessage message) {
   const GamePayout* game = payouts->ForPage(page);
   if (!game) return Refuse(page, "the payout table does not pay for this page");
   if (*score > game->maxScore)
-    return Refuse(page, "score " + score->dump() + " is above the game's best of " +
-                            IntText(game->maxScore));
+    return Refuse(
+        page, "score " + score->dump() + " is above the game's best of " + IntText(game->maxScore));
   if (playedSeconds < payouts->minSeconds)
     return Refuse(page, "it came after " + Tenths(playedSeconds) + " s of play, before " +
                             Tenths(payouts->minSeconds) + " s");

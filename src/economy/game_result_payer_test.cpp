@@ -33,8 +33,7 @@ class GameResultPayerTest : public EngineTest {
     configure = [this](EngineOptions& options) { options.contentDir = content; };
     Restart();
     auto payouts = std::make_shared<GamePayoutTable>();
-    payouts->games.push_back(
-        {"Hop Run", {"hop"}, 1000, {{0, 10}, {100, 50}}, 25});
+    payouts->games.push_back({"Hop Run", {"hop"}, 1000, {{0, 10}, {100, 50}}, 25});
     table = payouts;
     store.SetInt("shopcurrency", 100);
   }
@@ -138,9 +137,10 @@ TEST_F(GameResultPayerTest, ForgedResultsAreRefusedAndPayNothing) {
     PlayGame(c.page, c.seconds);
     log.Clear();
     PageSays(c.text);
-    EXPECT_TRUE(log.Contains("GameResultPayer: refused a result from " + c.page + " (" + c.why +
-                             ")"))
-        << c.text << "\n" << testing::PrintToString(log.Texts());
+    EXPECT_TRUE(
+        log.Contains("GameResultPayer: refused a result from " + c.page + " (" + c.why + ")"))
+        << c.text << "\n"
+        << testing::PrintToString(log.Texts());
     EXPECT_EQ(Waiting(), 0) << c.text;
   }
 }

@@ -202,7 +202,8 @@ void RewardedVideoController::UpdateCurrencyUI() {
     showedCurrencyValue = target;
   else
     showedCurrencyValue += target > showedCurrencyValue ? step : -step;
-  if (Label* label = currencyLabel.get()) label->text = GroupedIntText(TruncateToInt(showedCurrencyValue));
+  if (Label* label = currencyLabel.get())
+    label->text = GroupedIntText(TruncateToInt(showedCurrencyValue));
 }
 
 std::string RewardedVideoController::SecondsToTime(float seconds) {

@@ -86,8 +86,7 @@ MINIHUB_SESSION_COMMAND(web, "web | web say JSON",
   std::vector<WebView*> views;
   for (SceneObject* root : engine.scenes().AllRoots()) CollectWebViews(*root, views);
   if (!args.empty()) {
-    if (args[0] != "say" || args.size() < 2)
-      throw SessionError("expected nothing, or say JSON");
+    if (args[0] != "say" || args.size() < 2) throw SessionError("expected nothing, or say JSON");
     std::string text = args[1];
     for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
     for (WebView* view : views) {

@@ -296,9 +296,10 @@ TEST_F(SelectManagerTest, EachReachedLevelIsCelebratedOnceWithTheGamesItOpened) 
   levels.currentLvl = 4;  // two levels gained in a game scene
   Frames(2);
   std::vector<std::string> shown;
-  for (const Celebration& c : CelebrationQueue::Pending()) shown.push_back(c.title + " " + c.message);
-  EXPECT_THAT(shown, ElementsAre("Level 3! Item2 is open",
-                                 "Level 4! Keep playing to open more games"));
+  for (const Celebration& c : CelebrationQueue::Pending())
+    shown.push_back(c.title + " " + c.message);
+  EXPECT_THAT(shown,
+              ElementsAre("Level 3! Item2 is open", "Level 4! Keep playing to open more games"));
 }
 
 }  // namespace

@@ -268,8 +268,8 @@ void IAPButtonUI::CelebratePurchase(const IAPProduct& product) {
   int32_t coins = 0;
   std::string contents = RewardsText(product, coins);
   std::string title = product.title.empty() ? "Thank you!" : product.title + "!";
-  CelebrationQueue::Celebrate({title, contents.empty() ? "Thank you!" : "You got " + contents,
-                               product.itemIcon, coins});
+  CelebrationQueue::Celebrate(
+      {title, contents.empty() ? "Thank you!" : "You got " + contents, product.itemIcon, coins});
 }
 
 void IAPButtonUI::PayRewards(const Product& product) {

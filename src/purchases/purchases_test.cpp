@@ -657,7 +657,6 @@ TEST_F(PurchasesTest, TheProductTableIsADataAssetWhoseErrorsNameFileAndField) {
               HasSubstr("data/bad.json:1:53: iapProducts[0].rewards[0].type"));
 }
 
-
 // ---- Kills while buying ----
 
 // One app process on the store file in `dir` and the store account beside it: the economy, and

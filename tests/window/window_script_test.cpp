@@ -265,11 +265,11 @@ TEST_F(DesktopWindowScriptTest, TheWebViewFillsALandscapeWindow) {
 // as before.
 TEST_F(DesktopWindowScriptTest, ACelebrationsCoinsFlyIntoTheBalanceAndAreGone) {
   fs::path before = root / "before.png", flying = root / "flying.png", after = root / "after.png";
-  ASSERT_EQ(Run("frames 2\nclock +900\nframes 2\nscreenshot " + before.string() +
-                    "\ntap Chests/FreeChest\nwait 0.5\nscreenshot " + flying.string() +
-                    "\nwait 3\n",
-                after, "menu"),
-            0)
+  ASSERT_EQ(
+      Run("frames 2\nclock +900\nframes 2\nscreenshot " + before.string() +
+              "\ntap Chests/FreeChest\nwait 0.5\nscreenshot " + flying.string() + "\nwait 3\n",
+          after, "menu"),
+      0)
       << Output();
   Picture shots[] = {Picture::Load(before), Picture::Load(flying), Picture::Load(after)};
   for (const Picture& shot : shots) ASSERT_EQ(shot.width, 360) << Output();
@@ -286,9 +286,8 @@ TEST_F(DesktopWindowScriptTest, ACelebrationsCoinsFlyIntoTheBalanceAndAreGone) {
 // its price turns into "Owned", with no hole in the grid.
 TEST_F(DesktopWindowScriptTest, AnOwnedStoreCardStaysInPlace) {
   fs::path before = root / "before.png", after = root / "after.png";
-  ASSERT_EQ(Run("frames 2\nscreenshot " + before.string() + "\nbuy noads\nwait 3\n", after,
-                "store"),
-            0)
+  ASSERT_EQ(
+      Run("frames 2\nscreenshot " + before.string() + "\nbuy noads\nwait 3\n", after, "store"), 0)
       << Output();
   Picture shots[] = {Picture::Load(before), Picture::Load(after)};
   for (const Picture& shot : shots) ASSERT_EQ(shot.width, 360) << Output();

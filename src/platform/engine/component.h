@@ -93,7 +93,7 @@ class Component : public Object {
   bool started_ = false;        // got OnSceneStart
   bool startQueued_ = false;
   int32_t startSlot_ = -1;  // index in the engine's start queue while queued
-  bool dying_ = false;    // its destruction has begun: it starts no task or invoke
+  bool dying_ = false;      // its destruction has begun: it starts no task or invoke
   bool destroyed_ = false;
   bool invoked_ = false;  // has scheduled an invoke (its destruction cancels them)
   std::vector<std::shared_ptr<TaskRecord>> tasks_;

@@ -28,10 +28,15 @@ TEST(TextTest, NumberForms) {
   EXPECT_EQ(PadInt(5, 2), "05");
   EXPECT_EQ(PadInt(123, 2), "123");
   EXPECT_EQ(PadInt(-5, 2), "-05");
-  const std::pair<int64_t, const char*> grouped[] = {
-      {0, "0"},         {999, "999"},           {1000, "1,000"},           {-1234, "-1,234"},
-      {-999, "-999"},   {50000, "50,000"},      {123456, "123,456"},       {1000000, "1,000,000"},
-      {-2147483648LL, "-2,147,483,648"}};
+  const std::pair<int64_t, const char*> grouped[] = {{0, "0"},
+                                                     {999, "999"},
+                                                     {1000, "1,000"},
+                                                     {-1234, "-1,234"},
+                                                     {-999, "-999"},
+                                                     {50000, "50,000"},
+                                                     {123456, "123,456"},
+                                                     {1000000, "1,000,000"},
+                                                     {-2147483648LL, "-2,147,483,648"}};
   for (const auto& [value, text] : grouped) EXPECT_EQ(GroupedIntText(value), text) << value;
 }
 

@@ -68,11 +68,10 @@ void SceneObject::RefreshActive() {
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
-  if (destroyed_)
-    throw std::logic_error("SetParent: \"" + Path() + "\" is being destroyed");
+  if (destroyed_) throw std::logic_error("SetParent: \"" + Path() + "\" is being destroyed");
   if (parent != nullptr && parent->destroyed_)
-    throw std::logic_error("SetParent: the new parent \"" + parent->Path() + "\" of \"" +
-                           Path() + "\" is being destroyed");
+    throw std::logic_error("SetParent: the new parent \"" + parent->Path() + "\" of \"" + Path() +
+                           "\" is being destroyed");
   if (parent == parent_ || parent == this) return;
   for (SceneObject* p = parent; p != nullptr; p = p->parent_)
     if (p == this) return;  // would make a cycle

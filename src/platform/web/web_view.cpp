@@ -100,7 +100,8 @@ void WebView::ReceiveFromPage(const std::string& text) {
   auto refuse = [](const std::string& why) {
     Log::Warning("WebView: refused a message from the page (" + why + ")");
   };
-  if (text.size() > kMaxPageMessage) return refuse("longer than " + std::to_string(kMaxPageMessage) + " bytes");
+  if (text.size() > kMaxPageMessage)
+    return refuse("longer than " + std::to_string(kMaxPageMessage) + " bytes");
   nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
   if (!message.is_object()) return refuse("not a JSON object");
   auto type = message.find("type");
@@ -108,7 +109,8 @@ void WebView::ReceiveFromPage(const std::string& text) {
       type->get_ref<const std::string&>().size() > kMaxMessageType)
     return refuse("no type");
   PageMessage received{type->get<std::string>(), text};
-  if (received.type == "hello") PostToPage(pagePaused_ ? R"({"type":"pause"})" : R"({"type":"resume"})");
+  if (received.type == "hello")
+    PostToPage(pagePaused_ ? R"({"type":"pause"})" : R"({"type":"resume"})");
   OnPageMessage.Raise(*this, received);
 }
 

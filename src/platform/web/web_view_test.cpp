@@ -157,7 +157,8 @@ TEST_F(WebViewTest, PageMessagesAreCheckedAndThePauseStateReachesThePage) {
   WebView& web = MakeView();
   std::vector<std::string> heard;
   web.OnPageMessage.Subscribe(Delegate<void(WebView&, WebView::PageMessage)>::Bind(
-      this, [&heard](WebView&, WebView::PageMessage m) { heard.push_back(m.type + " " + m.json); }));
+      this,
+      [&heard](WebView&, WebView::PageMessage m) { heard.push_back(m.type + " " + m.json); }));
   web.SetPagePaused(true);  // no page yet: nothing to tell
   EXPECT_TRUE(headless().TakeToPage().empty());
   web.Load(Url("local_www/index.html"));

@@ -259,8 +259,7 @@ window.webkit.messageHandlers.minihub.postMessage(42);
   EXPECT_THAT(heard, ElementsAre(R"({"type":"hello"})"));
   EXPECT_TRUE(RunUntil([&] {
     return log.Contains("WebView: refused a message from the page (not a JSON object)");
-  }))
-      << "a message that is not text is refused";
+  })) << "a message that is not text is refused";
   auto paused = [&] { return PageValue("String(minihub.isPaused())"); };
   EXPECT_EQ(paused(), "true");
   int settle = 0;
