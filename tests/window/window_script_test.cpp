@@ -319,9 +319,9 @@ TEST_F(DesktopWindowScriptTest, AnOwnedStoreCardStaysInPlace) {
       << Output();
   Picture shots[] = {Picture::Load(before), Picture::Load(after)};
   for (const Picture& shot : shots) ASSERT_EQ(shot.width, 360) << Output();
-  // The middle of the card's padlock (units 120..138 x 411..429) and its price tag (units
+  // The middle of the card's padlock (units 121..139 x 356..374) and its price tag (units
   // 235..475 x 330..400).
-  const Area padlock{40, 497, 46, 503}, tag{80, 507, 157, 530};
+  const Area padlock{40, 515, 46, 521}, tag{80, 507, 157, 530};
   EXPECT_LT(Changed(shots[0], shots[1], padlock), 4) << "the card's picture is still in place";
   EXPECT_GT(Changed(shots[0], shots[1], tag), 50) << "its price became Owned";
 }
