@@ -468,9 +468,10 @@ TEST_F(ConsoleTest, ConsoleCommandsRefuseBadInputAndChangeNothing) {
     EXPECT_THAT(
         std::vector<std::string>(lines.begin() + 2, lines.end()),
         ElementsAre("> state --all Root/Probe", "Root/Probe", "  active: True, in hierarchy: True",
-                    "  position: 0, 0, 0", "  Probe", "    key = \"ProbeRuns\"", "    frames = 0",
-                    "    text = \"ready\"", "> state --all Root/Twin", "Root/Twin",
-                    "  active: True, in hierarchy: True", "  position: 0, 0, 0", "  Probe",
+                    "  activated: 0 times", "  position: 0, 0, 0", "  Probe",
+                    "    key = \"ProbeRuns\"", "    frames = 0", "    text = \"ready\"",
+                    "> state --all Root/Twin", "Root/Twin", "  active: True, in hierarchy: True",
+                    "  activated: 0 times", "  position: 0, 0, 0", "  Probe",
                     "    key = \"TwinRuns\"", "    frames = 0", "    text = \"twin\""))
         << c.line;
   }
