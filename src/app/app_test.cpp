@@ -64,6 +64,25 @@ TEST(OptionsTest, DefaultsFollowTheEnvironment) {
   }
 }
 
+TEST(OptionsTest, AnInstalledProgramFindsTheContentInstalledWithIt) {
+  TempDir temp;
+  Environment env = TestEnvironment();
+  env.content.reset();
+  env.workingDir = temp.Path();  // no ./content here
+  env.builtInContent = "/repo/content";
+  env.installedContent = temp.Path() / "share" / "minihub" / "content";
+  AppOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseAppOptions({}, env, options, error)) << error;
+  EXPECT_EQ(options.contentDir, "/repo/content");  // nothing installed: the source tree's
+  std::filesystem::create_directories(env.installedContent / "scenes");
+  ASSERT_TRUE(ParseAppOptions({}, env, options, error)) << error;
+  EXPECT_EQ(options.contentDir, env.installedContent);
+  std::filesystem::create_directories(temp.Path() / "content" / "scenes");
+  ASSERT_TRUE(ParseAppOptions({}, env, options, error)) << error;
+  EXPECT_EQ(options.contentDir, temp.Path() / "content");  // ./content still comes first
+}
+
 TEST(OptionsTest, EveryOptionIsRead) {
   AppOptions o;
   std::string error;
