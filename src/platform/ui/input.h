@@ -31,13 +31,15 @@ class Engine;
 class Widget;
 
 // Something a platform service draws over the scene, provided as an engine service: it sees a
-// tap or a press at a point before the scene does and keeps the points it covers.
+// tap or a press at a point before the scene does and keeps the points it covers. (Points by
+// reference: the browser build's compiler passes a struct argument wrongly through the
+// this-adjusting thunk of a second base class.)
 class ScreenOverlay {
  public:
   virtual ~ScreenOverlay() = default;
-  virtual bool Covers(Vector2 point) const = 0;
+  virtual bool Covers(const Vector2& point) const = 0;
   // A tap at a point it covers (called at step 0 of a frame).
-  virtual void Tapped(Vector2 point) = 0;
+  virtual void Tapped(const Vector2& point) = 0;
 };
 
 class Input {

@@ -329,12 +329,12 @@ void SimulatedAdNetwork::HideBanner(const std::string& adUnitId) {
   Print("banner hidden");
 }
 
-bool SimulatedAdNetwork::Covers(Vector2 point) const {
+bool SimulatedAdNetwork::Covers(const Vector2& point) const {
   if (!bannerCreated_ || !bannerVisible_) return false;
   return BannerParts(bannerColor_, ScreenSpace::Of(engine_)).front().rect.Contains(point);
 }
 
-void SimulatedAdNetwork::Tapped(Vector2 point) {
+void SimulatedAdNetwork::Tapped(const Vector2& point) {
   for (const BannerPart& part : BannerParts(bannerColor_, ScreenSpace::Of(engine_)))
     if (part.text == "Open" && part.rect.Contains(point)) return OpenAdvertiserPage();
 }

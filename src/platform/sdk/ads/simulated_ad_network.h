@@ -107,8 +107,8 @@ class SimulatedAdNetwork : public AdMediationSdk,
   }
 
   // The banner's strip while it is shown; a tap on its "Open" opens the advertiser's page.
-  bool Covers(Vector2 point) const override;
-  void Tapped(Vector2 point) override;
+  bool Covers(const Vector2& point) const override;
+  void Tapped(const Vector2& point) override;
   // The advertiser's page, while it is open.
   WebView* advertiserPage() const { return advertiserPage_.get(); }
   // Closes it; false when it is not open.
