@@ -11,6 +11,7 @@ namespace minihub {
 MINIHUB_REGISTER_COMPONENT(MenuMusic);
 
 void MenuMusic::OnCreated() {
+  mixer_ = &AudioMixer::Current();  // one per engine: looked up once, not every frame
   if (!clip) {
     Log::Warning("MenuMusic: no clip");
     return;
@@ -28,7 +29,8 @@ void MenuMusic::OnDisabled() {
 
 bool MenuMusic::ShouldPlay() const {
   const AdMediationSdk* ads = engine().services().Get<AdMediationSdk>();
-  return AudioListener::volume() > 0 && !(ads != nullptr && ads->IsAdOnScreen());
+  float volume = mixer_ != nullptr ? mixer_->masterVolume() : AudioListener::volume();
+  return volume > 0 && !(ads != nullptr && ads->IsAdOnScreen());
 }
 
 void MenuMusic::Update() {

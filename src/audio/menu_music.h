@@ -16,6 +16,8 @@
 
 namespace minihub {
 
+class AudioMixer;
+
 class MenuMusic : public Component {
  public:
   AudioClipRef clip;
@@ -37,6 +39,7 @@ class MenuMusic : public Component {
   void Update();
 
   Ref<AudioSource> source_;
+  AudioMixer* mixer_ = nullptr;
 };
 
 }  // namespace minihub

@@ -9,11 +9,12 @@ MINIHUB_REGISTER_COMPONENT(WebGameSound);
 
 namespace {
 using PageHandler = Delegate<void(WebView&, WebView::PageMessage)>;
-
-bool SoundIsOn() {
-  return AudioListener::volume() > 0;
-}
 }  // namespace
+
+bool WebGameSound::SoundIsOn() {
+  if (mixer_ == nullptr) mixer_ = &AudioMixer::Current();  // one per engine: looked up once
+  return mixer_->masterVolume() > 0;
+}
 
 const char* WebGameSound::Message(bool on) {
   return on ? R"({"type":"sound","on":true})" : R"({"type":"sound","on":false})";

@@ -15,6 +15,8 @@
 
 namespace minihub {
 
+class AudioMixer;
+
 class WebGameSound : public Component {
  public:
   Ref<WebView> webView;
@@ -33,10 +35,12 @@ class WebGameSound : public Component {
  private:
   void OnPageMessage(WebView& view, WebView::PageMessage message);
   void Tell(bool on);
+  bool SoundIsOn();
 
   Ref<WebView> subscribed_;
   bool told_ = false;  // the page has been told since it said hello
   bool toldOn_ = true;
+  AudioMixer* mixer_ = nullptr;
 };
 
 }  // namespace minihub
