@@ -42,9 +42,6 @@
 #include "platform/web/web_view_placement.h"
 
 // clang-format off
-EM_JS(double, minihub_js_measure, (const char* text, double size, int bold), {
-  return Module.minihubHost.measure(UTF8ToString(text), size, bold !== 0);
-});
 EM_JS(void, minihub_js_view_create, (int id), { Module.minihubHost.viewCreate(id); });
 EM_JS(void, minihub_js_view_destroy, (int id), { Module.minihubHost.viewDestroy(id); });
 EM_JS(void, minihub_js_view_load, (int id, const char* path), {
@@ -227,10 +224,7 @@ class WebAudioOutput : public AudioOutput {
 class BrowserApp {
  public:
   explicit BrowserApp(RunnerConfig config)
-      : painter_(config.contentDir,
-                 [](std::string_view text, double size, bool bold) {
-                   return minihub_js_measure(std::string(text).c_str(), size, bold);
-                 }),
+      : painter_(config.contentDir),
         webViews_(std::make_shared<IframeWebViewPlatform>()),
         audio_(std::make_shared<WebAudioOutput>()) {
     config.onProcessStart = [this](Engine& engine) { Attach(engine); };
@@ -260,6 +254,8 @@ class BrowserApp {
     out_ = head + ",\"list\":" + painter_.Build(runner_->engine(), frame_, width_, height_) + "}";
     return out_;
   }
+
+  std::string TextBoxes() { return painter_.TextBoxes(runner_->engine(), frame_); }
 
   void Pointer(int phase, double x, double y) {
     Engine& engine = runner_->engine();
@@ -512,6 +508,14 @@ EMSCRIPTEN_KEEPALIVE void minihub_back() {
 // The page's safe area: the CSS pixels of each edge that the phone covers (a notch, a bar).
 EMSCRIPTEN_KEEPALIVE void minihub_safe_area(double left, double top, double right, double bottom) {
   if (minihub::app) minihub::app->SetSafeArea({left, top, right, bottom});
+}
+
+// Every label of the loaded scenes as laid out on the canvas (DisplayListBuilder::TextBoxes),
+// for the check that the canvas draws the text as laid out.
+EMSCRIPTEN_KEEPALIVE const char* minihub_text_boxes() {
+  static std::string boxes;
+  boxes = minihub::app ? minihub::app->TextBoxes() : "[]";
+  return boxes.c_str();
 }
 
 // The player's store as JSON (for tests and support).
