@@ -16,6 +16,7 @@ namespace {
 const Color kInk{0.16f, 0.1f, 0.32f, 1};
 const Color kWhite{1, 1, 1, 1};
 const Color kUnlit{0.42f, 0.4f, 0.55f, 0.45f};  // a star not chosen: the sprite greyed
+constexpr float kFaded = 0.45f;                 // "Submit" before a star is chosen
 
 // The store draws its sheet with the app's art when the content has it (a content without it,
 // as in tests, gets plain shapes instead of errors).
@@ -99,10 +100,12 @@ ReviewSheet& ReviewSheet::Open(Engine& engine, const std::string& appName, Answe
       Delegate<void()>::Bind(sheet, &sheet.answered_, [&sheet] { sheet.NotNow(); }));
   Button& submit =
       AddButton(scene, root, "Submit", {200, -220, 0}, "sprites/button_green.png", "Submit");
-  submit.colliderEnabled = false;  // until a star is chosen
+  // Faded until a star is chosen (a tap before that does nothing): a button with its collider
+  // off would make its whole object untappable and draws greyed out of sight on the sheet.
+  sheet.submitLook_ = submit.object().GetComponent<Image>();
+  sheet.submitLook_->color.a = kFaded;
   submit.clickList.push_back(
-      Delegate<void()>::Bind(sheet, &sheet.submit_, [&sheet] { sheet.Submit(); }));
-  sheet.submit_ = submit;
+      Delegate<void()>::Bind(sheet, &sheet.submitLook_, [&sheet] { sheet.Submit(); }));
   return sheet;
 }
 
@@ -111,7 +114,7 @@ void ReviewSheet::Choose(int stars) {
   chosen_ = stars;
   for (int i = 0; i < kStars; ++i)
     if (stars_[i]) stars_[i]->color = i < stars ? kWhite : kUnlit;
-  if (submit_) submit_->colliderEnabled = true;
+  if (submitLook_) submitLook_->color.a = 1;
 }
 
 void ReviewSheet::Submit() {

@@ -4,8 +4,9 @@
 //   ReviewSheet::Open(engine, "minihub", [](ReviewSheet::Answer a) { ... });
 //
 // A modal card over the engine's current scene: the question, five stars and "Not now" beside
-// "Submit". A tap on a star lights it and the ones before it and lets "Submit" be tapped; "Submit"
-// answers with that many stars, "Not now" with none. A sheet whose scene goes away answers Gone.
+// "Submit". A tap on a star lights it and the ones before it and brings "Submit" out of its
+// fade (before that a tap on it does nothing); "Submit" answers with that many stars, "Not now"
+// with none. A sheet whose scene goes away answers Gone.
 // The store keeps the answer: the app only hears that its launch has ended.
 //
 // Object paths, for scripts and tests: ReviewSheet/Stars/Star1..Star5, ReviewSheet/NotNow,
@@ -51,7 +52,7 @@ class ReviewSheet : public Component {
   Answered answered_;
   int chosen_ = 0;
   std::array<Ref<Image>, kStars> stars_;
-  Ref<Button> submit_;
+  Ref<Image> submitLook_;
 };
 
 }  // namespace minihub
