@@ -107,7 +107,8 @@ async function main() {
     const shownAt = Date.now();
     check(true, "the game is held while the interstitial covers it");
     await until(page, "window.toPages.length > 0", "the host's word to the page");
-    const told = await page.evaluate("window.toPages");
+    // (The sound switch's state, which the page also hears at hello, is not of this check.)
+    const told = (await page.evaluate("window.toPages")).filter((m) => JSON.parse(m).type !== "sound");
     check(told.length === 1 && told[0] === '{"type":"pause"}',
           `the page was told to pause (${JSON.stringify(told)})`);
     // A page that heard nothing from its host would go on by itself after 2 s.
