@@ -20,6 +20,7 @@
 #include "platform/portable/rename_no_replace.h"
 #include "platform/portable/store_lock.h"
 #include "platform/portable/threads.h"
+#include "platform/prefs/sqlite_memory.h"
 
 namespace minihub {
 namespace {
@@ -197,6 +198,7 @@ void SqliteStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const 
 
 SqliteStore::SqliteStore(std::filesystem::path path)
     : path_(std::move(path)), pathText_(path_.string()) {
+  InstallRecyclingSqliteMemory();
   Open();
 }
 
