@@ -856,23 +856,24 @@
       const counted = /\((\d+)\/\d+\)/.exec(text || "");
       if (counted) downloadedBytes("minihub-web.data", Number(counted[1]));
     },
-    // The program compiles as it streams in, its bytes counted on the way for the loading
-    // screen.
+    // The program compiles as it streams in (the browser feeds the compiler itself); a copy
+    // of the stream counts its bytes for the loading screen.
     instantiateWasm(imports, done) {
       const file = "minihub-web.wasm";
       fetch(files[file] || file, { credentials: "same-origin" })
         .then((response) => {
           if (!response.ok) throw new Error(`${file}: ${response.status}`);
-          if (!response.body || !window.TransformStream) return response;
+          if (!response.body) return response;
+          const reader = response.clone().body.getReader();
           let got = 0;
-          const counted = response.body.pipeThrough(new TransformStream({
-            transform(chunk, out) {
-              got += chunk.byteLength;
-              downloadedBytes(file, got);
-              out.enqueue(chunk);
-            },
-          }));
-          return new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+          const count = () => reader.read().then(({ done, value }) => {
+            if (done) return;
+            got += value.byteLength;
+            downloadedBytes(file, got);
+            count();
+          }).catch(() => {});
+          count();
+          return response;
         })
         .then((response) => WebAssembly.instantiateStreaming(response, imports))
         .then((result) => done(result.instance, result.module))
