@@ -99,6 +99,30 @@ void BM_Frame_1000ComponentsWithoutOnFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_1000ComponentsWithoutOnFrame);
 
+// A service that components reach every frame, as widgets reach the screen space.
+struct FrameService {
+  int64_t reached = 0;
+};
+
+class ServiceUser : public Component {
+ public:
+  void OnFrame() override {
+    if (auto* service = engine().services().Get<FrameService>()) service->reached++;
+  }
+};
+
+// 1,000 components each looking up a service once a frame.
+void BM_Frame_1000ServiceLookups(benchmark::State& state) {
+  BenchEngine bench;
+  bench.engine.services().Provide(std::make_shared<FrameService>());
+  bench.Build([](Scene& scene) {
+    for (int i = 0; i < 1000; ++i)
+      scene.CreateObject("o" + std::to_string(i)).AddComponent<ServiceUser>();
+  });
+  RunFrames(state, bench, 1000);
+}
+BENCHMARK(BM_Frame_1000ServiceLookups);
+
 void BM_Frame_Empty(benchmark::State& state) {
   BenchEngine bench;
   bench.Build([](Scene&) {});

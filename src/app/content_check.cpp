@@ -95,7 +95,14 @@ class Checker {
     const std::string file = "scenes/" + scene + ".json";
     for (const std::string& line : lines) TakeLogError(line);
     std::vector<std::string> productIds;
+    std::map<std::string, std::string> productIdAt;             // button's object path -> productId
     std::vector<std::pair<std::string, std::string>> products;  // (id, table file)
+    struct Binding {
+      std::string at;
+      Json buttons;
+      Json products;
+    };
+    std::vector<Binding> bindings;
     Walk(runner.engine().scenes().current(), [&](const SceneObject& object, const Component& c) {
       const std::string type = c.TypeName();
       if (type != "OpenScene" && type != "IAPButtonUI" && type != "InAppController") return;
@@ -112,15 +119,31 @@ class Checker {
           launches_.push_back({parameter, at + "sceneParameter"});
       } else if (type == "IAPButtonUI") {
         productIds.push_back(settings.value("productId", ""));
+        productIdAt[object.Path()] = settings.value("productId", "");
       } else {
         std::string table = settings.value("productTable", "");
         const Json& listed = settings["iapProducts"];
+        bindings.push_back({at, settings["uiItems"], listed});
         if (listed.is_array())
           for (const Json& product : listed)
             if (product.is_object())
               products.push_back({product.value("id", ""), table.empty() ? file : table});
       }
     });
+    // The controller binds button i to product i, and the store reports a purchase to the
+    // button of its productId: a button at another product's place would pay that product.
+    for (const Binding& binding : bindings) {
+      if (!binding.buttons.is_array() || !binding.products.is_array()) continue;
+      for (size_t i = 0; i < binding.buttons.size() && i < binding.products.size(); i++) {
+        if (!binding.buttons[i].is_string() || !binding.products[i].is_object()) continue;
+        auto button = productIdAt.find(binding.buttons[i].get<std::string>());
+        std::string id = binding.products[i].value("id", "");
+        if (button == productIdAt.end() || button->second == id) continue;
+        Error(binding.at + "uiItems[" + std::to_string(i) + "]: the button " + button->first +
+              " sells \"" + button->second + "\" but is bound to product " + std::to_string(i) +
+              " of the table, \"" + id + "\" (buttons are bound to products by position)");
+      }
+    }
     for (const auto& [id, table] : products) {
       bool found = false;
       for (const std::string& button : productIds) found = found || button == id;

@@ -9,6 +9,7 @@
 #include "platform/prefs/key_value_store.h"
 #include "platform/sdk/store/simulated_store.h"
 #include "platform/session/session_commands.h"
+#include "platform/ui/button.h"
 #include "platform/ui/input.h"
 #include "platform/ui/label.h"
 #include "purchases/iap_button_ui.h"
@@ -24,11 +25,14 @@ SimulatedStore& Store(Engine& engine) {
   return SimulatedStore::Install(engine);
 }
 
-// Every store button of the running scenes, hidden ones too, in hierarchy order.
+// Every store button of the running scenes, hidden ones too, in hierarchy order. A product
+// button without a UI button (the menu's, which take the store's deliveries at start) is not
+// on screen and is left out.
 std::vector<IAPButtonUI*> StoreButtons(Engine& engine) {
   std::vector<IAPButtonUI*> found;
   std::function<void(SceneObject&)> walk = [&](SceneObject& object) {
-    for (IAPButtonUI* button : object.GetComponents<IAPButtonUI>()) found.push_back(button);
+    if (object.GetComponent<Button>() != nullptr)
+      for (IAPButtonUI* button : object.GetComponents<IAPButtonUI>()) found.push_back(button);
     for (SceneObject* child : object.children()) walk(*child);
   };
   for (SceneObject* root : engine.scenes().AllRoots()) walk(*root);

@@ -23,7 +23,7 @@ MINIHUB_PROCESS_STATICS(InternetTime) {
 
 namespace {
 
-// Requests use the engine's client, made on the frame thread by the first request there.
+// Requests use the engine's client, made by the first request on whichever thread it comes.
 HttpClient& Client() {
   return HttpClient::Of(Engine::Current());
 }

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
@@ -189,12 +192,28 @@ TEST(InternetTimeDateHeader, TwoDatesAreWarnedOfAndALocalDateStaysWithinTheClock
   EXPECT_EQ(local.year, 9999);
 }
 
+template <int N>
+struct Filler {};
+
+template <int... N>
+void ProvideFillers(Services& services, std::integer_sequence<int, N...>) {
+  (services.Provide(std::make_shared<Filler<N>>()), ...);
+}
+
+// The check reads the engine's services from its thread while the frame thread adds more (the
+// table grows and rehashes under it); a thread sanitizer build sees any unguarded access.
 TEST_F(InternetTimeTest, ConnectionCheckFromAnotherThread) {
   server.Route("/", LocalHttpServer::Reply(200));
-  bool connected = false;
-  std::thread checker([&] { connected = InternetTime::CheckInternetConnection(); });
+  std::atomic<int> connected{0};
+  std::atomic<bool> done{false};
+  std::thread checker([&] {
+    for (int i = 0; i < 10; i++) connected += InternetTime::CheckInternetConnection();
+    done = true;
+  });
+  ProvideFillers(engine().services(), std::make_integer_sequence<int, 256>{});
+  while (!done) Frames(1);
   checker.join();
-  EXPECT_TRUE(connected);
+  EXPECT_EQ(connected, 10);
 }
 
 TEST_F(InternetTimeTest, FastVariants) {

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kMaxObjectDepth = 256;
 constexpr size_t kMaxListedErrors = 50;
+// Of each kind of warning only the first few are printed; the rest are summed up in one line.
+constexpr size_t kListedWarningsOfAKind = 5;
 
 // A scene file's JSON. A file that a link takes out of the content folder is refused, as
 // sprites, sounds, pages, prefabs and data are.
@@ -67,6 +69,7 @@ class SceneReader {
       }
     }
     deferred_.RunAll([&](const ContentError& e) { errors_.push_back(e.what()); });
+    SumUpWarnings(name);
     Report(name);
   }
 
@@ -240,14 +243,28 @@ class SceneReader {
     if (!index_.emplace(KeepText(path), &object).second) {
       FieldContext where = c;
       where.objectPath = path;
-      where.errors = nullptr;
-      try {
-        where.Fail("another object of this name is under the same parent; paths reach the first");
-      } catch (const ContentError& e) {
-        Log::Warning(e.what());
-      }
+      Warn(where, "another object of this name is under the same parent; paths reach the first");
     }
     return object;
+  }
+
+  // A warning, placed as an error is. A prefab placed many times repeats its warnings as often
+  // (tens of thousands in a large scene): past the first few of a kind they are only counted.
+  void Warn(FieldContext where, std::string_view problem) {
+    if (++warnings_[problem] > kListedWarningsOfAKind) return;
+    where.errors = nullptr;
+    try {
+      where.Fail(std::string(problem));
+    } catch (const ContentError& e) {
+      Log::Warning(e.what());
+    }
+  }
+
+  void SumUpWarnings(const std::string& name) {
+    for (const auto& [problem, count] : warnings_)
+      if (count > kListedWarningsOfAKind)
+        Log::Warning(name + ": ... and " + std::to_string(count - kListedWarningsOfAKind) +
+                     " more like it (" + std::string(problem) + ")");
   }
 
   // The members an object and a prefab instance share: active, position, components, children.
@@ -496,6 +513,7 @@ class SceneReader {
   ArenaUnorderedMap<std::string_view, SceneObject*> index_{&arena_};
   DeferredResolutions deferred_;
   std::vector<std::string> errors_;
+  std::map<std::string_view, size_t> warnings_;  // how often each problem (a literal) came
   size_t objects_ = 0;
   bool tooMany_ = false;
 };

@@ -323,6 +323,28 @@ TEST_F(SceneFileTest, TheOutermostPlacementNamesAPrefabWhoseRootPlacesAnother) {
   EXPECT_NE(engine().scenes().FindObject("Inner"), nullptr);  // unnamed: the prefab's own name
 }
 
+// A prefab placed many times repeats its warnings as often: past the first few of a kind, one
+// line sums up the rest. The scene still loads.
+TEST_F(SceneFileTest, RepeatedWarningsAreSummedUpAfterTheFirstFew) {
+  WritePrefab("Row", R"({"name": "Row", "children": [
+    {"name": "Cell"}, {"name": "Cell"}, {"name": "Cell"}]})");
+  Write("grid", R"({"objects": [{"name": "Grid", "children": [
+    {"prefab": "Row", "name": "R0"}, {"prefab": "Row", "name": "R1"},
+    {"prefab": "Row", "name": "R2"}]}]})");
+  engine().scenes().LoadScene("grid");
+  ASSERT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error)[0];
+  EXPECT_NE(engine().scenes().FindObject("Grid/R2/Cell"), nullptr);
+  const std::string duplicate =
+      "another object of this name is under the same parent; paths reach the first";
+  auto warnings = log.Texts(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 6u);  // two in each of three rows: five listed, one line for the rest
+  EXPECT_THAT(warnings[0], ::testing::HasSubstr("prefabs/Row.json:2:23: Grid/R0/Cell: " +
+                                                duplicate + " (prefab \"Row\" in "));
+  EXPECT_THAT(warnings[4], ::testing::HasSubstr("Grid/R2/Cell: " + duplicate));
+  EXPECT_EQ(warnings[5],
+            (dir / "grid.json").string() + ": ... and 1 more like it (" + duplicate + ")");
+}
+
 TEST_F(SceneFileTest, PrefabErrorsNameTheSceneThePrefabAndTheField) {
   WritePrefab("Item",
               R"({"name": "Item", "components": [{"type": "Gadget", "settings": {"cuont": 1}}],

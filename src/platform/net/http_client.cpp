@@ -48,9 +48,8 @@ HttpResponse HttpClient::GetBlocking(const std::string& url, const HttpRequestOp
 
 HttpClient& HttpClient::Of(Engine& engine) {
   if (HttpClient* client = engine.services().Get<HttpClient>()) return *client;
-  std::shared_ptr<HttpClient> client = MakePlatformHttpClient();
-  engine.services().Provide<HttpClient>(client);
-  return *client;
+  // The first use may come from two threads at once: both get the client provided first.
+  return engine.services().ProvideIfAbsent<HttpClient>(MakePlatformHttpClient());
 }
 
 }  // namespace minihub
