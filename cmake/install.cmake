@@ -86,12 +86,19 @@ function(minihub_install)
                 ${PROJECT_BINARY_DIR}/minihubConfigVersion.cmake
           DESTINATION ${MINIHUB_INSTALL_CMAKEDIR})
 
-  # The programs: minihub, and minihub-window beside it (minihub --window runs it from there).
+  # The programs: minihub, and minihub-window beside it (minihub --window runs it from there),
+  # with the content they run (found from the programs' folder, src/app/CMakeLists.txt). The
+  # art sources stay out: the sprites made from them are in.
   foreach(program minihub minihub-window)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
   endforeach()
+  if(TARGET minihub)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/minihub/content
+            PATTERN "art" EXCLUDE)
+  endif()
 endfunction()
 
 # An include folder in the source or build tree is the build's only: installed, the headers are

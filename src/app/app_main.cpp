@@ -165,9 +165,8 @@ std::string ExecWindowProgram(const std::filesystem::path& program,
 }
 
 std::filesystem::path WindowProgramBesideSelf() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "minihub-window";
+  std::filesystem::path self = SelfProgram();
+  if (self.empty()) return "minihub-window";
   return self.parent_path() / "minihub-window";
 }
 

@@ -64,6 +64,25 @@ TEST(OptionsTest, DefaultsFollowTheEnvironment) {
   }
 }
 
+TEST(OptionsTest, AnInstalledProgramFindsTheContentInstalledWithIt) {
+  TempDir temp;
+  Environment env = TestEnvironment();
+  env.content.reset();
+  env.workingDir = temp.Path();  // no ./content here
+  env.builtInContent = "/repo/content";
+  env.installedContent = temp.Path() / "share" / "minihub" / "content";
+  AppOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseAppOptions({}, env, options, error)) << error;
+  EXPECT_EQ(options.contentDir, "/repo/content");  // nothing installed: the source tree's
+  std::filesystem::create_directories(env.installedContent / "scenes");
+  ASSERT_TRUE(ParseAppOptions({}, env, options, error)) << error;
+  EXPECT_EQ(options.contentDir, env.installedContent);
+  std::filesystem::create_directories(temp.Path() / "content" / "scenes");
+  ASSERT_TRUE(ParseAppOptions({}, env, options, error)) << error;
+  EXPECT_EQ(options.contentDir, temp.Path() / "content");  // ./content still comes first
+}
+
 TEST(OptionsTest, EveryOptionIsRead) {
   AppOptions o;
   std::string error;
@@ -468,9 +487,10 @@ TEST_F(ConsoleTest, ConsoleCommandsRefuseBadInputAndChangeNothing) {
     EXPECT_THAT(
         std::vector<std::string>(lines.begin() + 2, lines.end()),
         ElementsAre("> state --all Root/Probe", "Root/Probe", "  active: True, in hierarchy: True",
-                    "  position: 0, 0, 0", "  Probe", "    key = \"ProbeRuns\"", "    frames = 0",
-                    "    text = \"ready\"", "> state --all Root/Twin", "Root/Twin",
-                    "  active: True, in hierarchy: True", "  position: 0, 0, 0", "  Probe",
+                    "  activated: 0 times", "  position: 0, 0, 0", "  Probe",
+                    "    key = \"ProbeRuns\"", "    frames = 0", "    text = \"ready\"",
+                    "> state --all Root/Twin", "Root/Twin", "  active: True, in hierarchy: True",
+                    "  activated: 0 times", "  position: 0, 0, 0", "  Probe",
                     "    key = \"TwinRuns\"", "    frames = 0", "    text = \"twin\""))
         << c.line;
   }

@@ -208,7 +208,9 @@ MINIHUB_SESSION_COMMAND(prefs,
 MINIHUB_SESSION_COMMAND(
     state, "state [--all] [PATH [FIELD...]]",
     "prints the object tree, or one object with the settings that differ from a fresh "
-    "component's, plus each FIELD asked for (Label.text, or text); --all prints every setting") {
+    "component's, plus each FIELD asked for: a setting or declared state (Label.text, "
+    "LockItem.available, or a bare name) or activated (how many times the object was switched "
+    "on); --all prints all of these") {
   Runner& runner = TheRunner();
   StateFilter filter;
   std::vector<std::string> rest;

@@ -2,6 +2,7 @@
 // fields, switch components and objects, add and destroy, watch static events, and the wall
 // clock's zone. Every value reads and prints as in scene files; a bad line changes nothing.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/runner.h"
 #include "app/session_clock.h"
@@ -10,10 +11,12 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/text.h"
+#include "platform/session/console_state.h"
 #include "platform/session/console_values.h"
 #include "platform/session/session_commands.h"
 #include "platform/session/static_events.h"
 #include "platform/ui/clickable.h"
+#include "platform/ui/data_callables.h"
 
 namespace minihub {
 namespace {
@@ -68,12 +71,87 @@ const ComponentType& RegisteredType(const std::string& name) {
   return *type;
 }
 
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
+}
+
+// `call FILE [Type.Operation ARGS...]` on a data table under the content folder.
+void CallOnTable(Engine& engine, const std::vector<std::string>& args) {
+  Runner& runner = TheRunner();
+  const std::string& path = args[0];
+  AssetDatabase& assets = engine.assets();
+  try {
+    if (!std::filesystem::is_regular_file(assets.Resolve(path)))
+      throw SessionError("there is no object or data file \"" + ShortQuote(path) + "\"");
+  } catch (const ContentError& e) {
+    throw SessionError(e.what());
+  }
+  const DataCallables& tables = DataCallables::Instance();
+  if (args.size() == 1) {
+    std::vector<std::string> types;
+    bool any = false;
+    for (const DataCallables::Entry& entry : tables.entries()) {
+      if (std::find(types.begin(), types.end(), entry.typeName) == types.end())
+        types.push_back(entry.typeName);
+      try {
+        entry.load(assets, path);
+      } catch (const ContentError&) {
+        continue;  // a table of another type
+      }
+      runner.Print("  " + entry.Usage());
+      any = true;
+    }
+    if (!any)
+      throw SessionError("\"" + ShortQuote(path) + "\" is no table that declares operations (" +
+                         (types.empty() ? "none do" : "those that do: " + JoinedNames(types)) +
+                         ")");
+    return;
+  }
+  auto [type, method] = Qualified(args[1], "Operation");
+  const DataCallables::Entry* entry = tables.Find(type, method);
+  if (entry == nullptr) {
+    std::string known;
+    for (const DataCallables::Entry& e : tables.entries())
+      known += (known.empty() ? "" : ", ") + e.typeName + "." + e.method;
+    throw SessionError("no table declares \"" + ShortQuote(args[1]) + "\" (" +
+                       (known.empty() ? "none declares any" : "declared: " + known) + ")");
+  }
+  std::vector<std::string> words(args.begin() + 2, args.end());
+  if (words.size() != entry->parameters.size())
+    throw SessionError(type + "." + method + " takes " + std::to_string(entry->parameters.size()) +
+                       " argument" + (entry->parameters.size() == 1 ? "" : "s") + ", got " +
+                       std::to_string(words.size()) + " (" + entry->Usage() + ")");
+  ConsoleReading reading;
+  StartConsoleReading(reading, engine, path, type + "." + method);
+  std::optional<std::string> result;
+  std::shared_ptr<const void> table;
+  try {
+    table = entry->load(assets, path);
+  } catch (const ContentError& e) {
+    throw SessionError("\"" + ShortQuote(path) + "\" does not read as a " + type + ": " + e.what());
+  }
+  try {
+    result = entry->call(table.get(), words, reading);
+  } catch (const ContentError& e) {
+    throw SessionError(e.what());
+  }
+  runner.Print(type + "." + method + (result ? " -> " + *result : " done"));
+}
+
 }  // namespace
 
-MINIHUB_SESSION_COMMAND(call, "call PATH Component.Operation [ARGS...]",
-                        "runs a declared operation with typed arguments and prints its result; "
-                        "call PATH lists what the object's components declare") {
+MINIHUB_SESSION_COMMAND(call, "call PATH|FILE Type.Operation [ARGS...]",
+                        "runs a declared operation of an object's component, or of a data table "
+                        "(FILE: data/menu_items.json), with typed arguments and prints its "
+                        "result; call PATH or call FILE lists what it declares") {
   if (args.empty()) throw SessionError("expected an object path");
+  // A path that names no object but a content file: a data table's operations.
+  if (engine.scenes().FindObject(args[0]) == nullptr && args[0].ends_with(".json")) {
+    CallOnTable(engine, args);
+    return;
+  }
   Runner& runner = TheRunner();
   SceneObject& object = ObjectAt(engine, args[0]);
   const ClickableMethods& methods = ClickableMethods::Instance();
@@ -127,8 +205,13 @@ MINIHUB_SESSION_COMMAND(set, "set PATH Component.field VALUE",
   Component& component = ComponentOf(object, type, /*baseAllowed=*/false);
   const ComponentType& registered = RegisteredType(type);
   std::vector<std::string> names = registered.fieldNames();
-  if (std::find(names.begin(), names.end(), field) == names.end())
+  if (std::find(names.begin(), names.end(), field) == names.end()) {
+    if (ConsoleState::Instance().Find(component, type, field) != nullptr)
+      throw SessionError(type + "." + field +
+                         " is state the component keeps for itself, not a setting (get and "
+                         "state print it)");
     throw SessionError(ShortQuote(type) + " has no field \"" + ShortQuote(field) + "\"");
+  }
   ConsoleReading reading;
   auto read = [&](const Json& value) {
     StartConsoleReading(reading, engine, object.Path(), type);
@@ -160,9 +243,14 @@ MINIHUB_SESSION_COMMAND(get, "get PATH Component.field", "prints a declared fiel
   auto [type, field] = Qualified(args[1], "field");
   Component& component = ComponentOf(object, type, /*baseAllowed=*/false);
   Json settings = RegisteredType(type).writeSettings(component);
-  if (!settings.contains(field))
+  if (settings.contains(field)) {
+    TheRunner().Print(type + "." + field + " = " + ConsoleTextOf(settings[field]));
+    return;
+  }
+  const ConsoleState::Entry* state = ConsoleState::Instance().Find(component, type, field);
+  if (state == nullptr)
     throw SessionError(ShortQuote(type) + " has no field \"" + ShortQuote(field) + "\"");
-  TheRunner().Print(type + "." + field + " = " + ConsoleTextOf(settings[field]));
+  TheRunner().Print(type + "." + field + " = " + state->text(component) + " (state)");
 }
 
 namespace {

@@ -1,12 +1,18 @@
 #include "app/options.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/engine/clock.h"
 #include "platform/engine/text.h"
 
 #ifndef MINIHUB_SOURCE_CONTENT
 #define MINIHUB_SOURCE_CONTENT ""
+#endif
+// The installed content's path relative to the installed program's folder
+// ("../share/minihub/content"); empty in a build that is not installed.
+#ifndef MINIHUB_INSTALLED_CONTENT
+#define MINIHUB_INSTALLED_CONTENT ""
 #endif
 
 namespace minihub {
@@ -28,7 +34,16 @@ Environment Environment::FromProcess() {
   std::error_code error;
   env.workingDir = std::filesystem::current_path(error);
   env.builtInContent = MINIHUB_SOURCE_CONTENT;
+  std::filesystem::path self = SelfProgram();
+  if (!self.empty() && std::string_view(MINIHUB_INSTALLED_CONTENT) != "")
+    env.installedContent = (self.parent_path() / MINIHUB_INSTALLED_CONTENT).lexically_normal();
   return env;
+}
+
+std::filesystem::path SelfProgram() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self;
 }
 
 std::filesystem::path DefaultDataDir(const Environment& env) {
@@ -44,6 +59,9 @@ std::filesystem::path DefaultContentDir(const Environment& env) {
   std::error_code error;
   std::filesystem::path local = env.workingDir / "content";
   if (std::filesystem::is_directory(local / "scenes", error)) return local;
+  if (!env.installedContent.empty() &&
+      std::filesystem::is_directory(env.installedContent / "scenes", error))
+    return env.installedContent;
   if (!env.builtInContent.empty()) return env.builtInContent;
   return local;
 }

@@ -20,6 +20,9 @@ struct Environment {
   std::optional<std::string> content;  // MINIHUB_CONTENT
   std::filesystem::path workingDir;
   std::filesystem::path builtInContent;  // the source tree's content folder, known at build time
+  // The content installed with the program (cmake --install: <prefix>/share/minihub/content),
+  // found from the program's own folder; empty when that is unknown.
+  std::filesystem::path installedContent;
 
   static Environment FromProcess();
 };
@@ -51,9 +54,13 @@ bool ParseAppOptions(const std::vector<std::string>& args, const Environment& en
 // ~/.local/share/minihub, else ./minihub-data.
 std::filesystem::path DefaultDataDir(const Environment& env);
 // The content folder when --content is not given: $MINIHUB_CONTENT, else ./content if it
-// exists, else the content folder of the source tree the program was built from.
+// exists, else the content installed with the program if there is one, else the content folder
+// of the source tree the program was built from.
 std::filesystem::path DefaultContentDir(const Environment& env);
 
 std::string UsageText();
+
+// The running program's own file (empty where the system cannot tell).
+std::filesystem::path SelfProgram();
 
 }  // namespace minihub

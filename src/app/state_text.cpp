@@ -6,9 +6,13 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
+#include "platform/session/console_state.h"
 
 namespace minihub {
 namespace {
+
+// The name that asks `state PATH` for the object's activation count.
+constexpr const char* kActivatedField = "activated";
 
 std::string Quoted(const std::string& text) {
   return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -59,12 +63,6 @@ const Json& DefaultSettings(const Component& component) {
   return it->second;
 }
 
-bool Asked(const StateFilter& filter, const std::string& type, const std::string& field) {
-  for (const std::string& asked : filter.fields)
-    if (asked == field || asked == type + "." + field) return true;
-  return false;
-}
-
 void AddTree(const SceneObject& object, int depth, std::vector<std::string>& lines) {
   if (!object.IsLive()) return;
   std::string line(static_cast<size_t>(depth) * 2, ' ');
@@ -96,28 +94,46 @@ std::vector<std::string> SceneTreeLines(SceneManager& scenes) {
 
 std::vector<std::string> ObjectLines(const SceneObject& object, const StateFilter& filter) {
   std::vector<std::string> lines;
+  std::vector<bool> found(filter.fields.size(), false);
+  // Marks each asked-for name that matches; true when any does.
+  auto asked = [&](const std::string& type, const std::string& field, const std::string& base) {
+    bool any = false;
+    for (size_t i = 0; i < filter.fields.size(); i++) {
+      const std::string& name = filter.fields[i];
+      if (name == field || name == type + "." + field ||
+          (!base.empty() && name == base + "." + field)) {
+        found[i] = true;
+        any = true;
+      }
+    }
+    return any;
+  };
   lines.push_back(object.Path());
   lines.push_back("  active: " + BoolText(object.activeSelf()) +
                   ", in hierarchy: " + BoolText(object.activeInHierarchy()));
+  if (asked("", kActivatedField, "") || filter.all)
+    lines.push_back("  activated: " + IntText(object.activations()) +
+                    (object.activations() == 1 ? " time" : " times"));
   const Vector3& p = object.transform().localPosition;
   if (filter.all || p.x != 0 || p.y != 0 || p.z != 0)
     lines.push_back("  position: " + FloatText(p.x) + ", " + FloatText(p.y) + ", " +
                     FloatText(p.z));
-  std::vector<bool> found(filter.fields.size(), false);
   for (const auto& component : object.components()) {
     if (!component->IsLive()) continue;
-    lines.push_back("  " + component->TypeName() + (component->enabled() ? "" : " [disabled]"));
+    const std::string& type = component->TypeName();
+    lines.push_back("  " + type + (component->enabled() ? "" : " [disabled]"));
     Json settings = ComponentRegistry::Instance().Describe(*component);
     const Json& defaults = DefaultSettings(*component);
     for (auto it = settings.begin(); it != settings.end(); ++it) {
-      bool asked = Asked(filter, component->TypeName(), it.key());
-      if (asked)
-        for (size_t i = 0; i < filter.fields.size(); i++)
-          if (Asked({false, {filter.fields[i]}}, component->TypeName(), it.key())) found[i] = true;
+      bool wanted = asked(type, it.key(), "");
       auto fresh = defaults.find(it.key());
-      if (filter.all || asked || fresh == defaults.end() || *fresh != it.value())
+      if (filter.all || wanted || fresh == defaults.end() || *fresh != it.value())
         lines.push_back("    " + it.key() + " = " + JsonText(it.value()));
     }
+    // Run-time state: only on request, so that transcripts show what a session looks at.
+    for (const ConsoleState::Entry* entry : ConsoleState::Instance().For(*component))
+      if (asked(type, entry->field, entry->typeName) || filter.all)
+        lines.push_back("    " + entry->field + " = " + entry->text(*component) + " (state)");
   }
   for (size_t i = 0; i < found.size(); i++)
     if (!found[i])

@@ -18,8 +18,9 @@ class SceneObject;
 std::vector<std::string> SceneTreeLines(SceneManager& scenes);
 // What `state PATH` prints of an object's settings: by default only those that differ from a
 // fresh component's (so a restyle of a scene file leaves behavioural transcripts alone), plus
-// the `fields` asked for ("Label.text", or "text" for every component that has one); `all`
-// prints every setting.
+// the `fields` asked for: settings or declared run-time state (platform/session/console_state.h)
+// as "Label.text", or "text" for every component that has one, and "activated" for the object's
+// activation count; `all` prints all of them.
 struct StateFilter {
   bool all = false;
   std::vector<std::string> fields;

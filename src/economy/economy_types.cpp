@@ -2,8 +2,11 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
+#include "platform/ui/data_callables.h"
 
 namespace minihub {
+
+MINIHUB_DATA_CALLABLE(LockItemDataScriptable, GetDataByIndex);
 
 LockItemData LockItemDataScriptable::GetDataByIndex(int32_t index) const {
   if (index >= 0 && static_cast<size_t>(index) < lockItems.size())

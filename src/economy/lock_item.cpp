@@ -12,6 +12,7 @@
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/prefs/store_transaction.h"
+#include "platform/session/console_state.h"
 #include "platform/session/static_events.h"
 #include "platform/ui/clickable.h"
 #include "services/analytics_eventer.h"
@@ -28,6 +29,7 @@ MINIHUB_CLICKABLE(LockItem, UpdateByUser);
 MINIHUB_CLICKABLE(LockItem, UpdateCountAdsLabel);
 MINIHUB_CALLABLE(LockItem, UpdateLockUI);
 MINIHUB_CALLABLE(LockItem, UpdateUIOnSlotmachineUnlock);
+MINIHUB_STATE(LockItem, available);
 
 MINIHUB_PROCESS_STATICS(LockItem) {
   LockItem::OnLockItemUnlock.Clear();

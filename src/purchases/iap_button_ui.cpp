@@ -14,6 +14,8 @@
 #include "platform/engine/text.h"
 #include "platform/prefs/key_value_store.h"
 #include "platform/prefs/store_transaction.h"
+#include "platform/sdk/store/store_console.h"
+#include "platform/session/console_state.h"
 #include "platform/session/static_events.h"
 #include "platform/ui/button.h"
 #include "platform/ui/clickable.h"
@@ -60,6 +62,7 @@ MINIHUB_CLICKABLE(IAPButtonUI, RestoreClick);
 MINIHUB_CLICKABLE(IAPButtonUI, DisableButton);
 MINIHUB_CLICKABLE(IAPButtonUI, EnableButton);
 MINIHUB_CALLABLE(IAPButtonUI, DisableNoAdsButton);
+MINIHUB_STATE(IAPButtonUI, subInfo);
 MINIHUB_PROCESS_STATICS(IAPButtonUI) {
   IAPButtonUI::OnIAPPurchased.Clear();
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
+#include "platform/sdk/store/store_console.h"
 #include "platform/sdk/store/subscription_info.h"
 #include "platform/ui/clickable.h"
 #include "purchases/iap_button_ui.h"
@@ -19,6 +20,7 @@ MINIHUB_REGISTER_COMPONENT(InAppUIController);
 MINIHUB_CALLABLE(InAppController, GetIAPProductByName);
 MINIHUB_CALLABLE(InAppController, GetButtonByID);
 MINIHUB_CALLABLE(InAppController, GetCurrencyIcon);
+MINIHUB_CALLABLE(InAppController, OnDeferred);
 MINIHUB_PROCESS_STATICS(InAppController) {
   InAppController::Instance = {};
   InAppUIController::Instance = {};

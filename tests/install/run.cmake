@@ -18,10 +18,21 @@ run(${WORK}/build/consumer)
 if(NOT output STREQUAL "${EXPECTED}\n")
   message(FATAL_ERROR "consumer printed \"${output}\", not \"${EXPECTED}\"")
 endif()
-foreach(file bin/minihub include/minihub/economy/lock_item.h)
+foreach(file bin/minihub include/minihub/economy/lock_item.h share/minihub/content/scenes/menu.json)
   if(NOT EXISTS ${WORK}/prefix/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The installed program runs the installed content, away from the source tree: started in an
+# empty folder, it finds it from its own.
+file(MAKE_DIRECTORY ${WORK}/elsewhere)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=MINIHUB_CONTENT
+                        ${WORK}/prefix/bin/minihub check
+                WORKING_DIRECTORY ${WORK}/elsewhere RESULT_VARIABLE status OUTPUT_VARIABLE out
+                ERROR_VARIABLE out)
+string(FIND "${out}" "${WORK}/prefix/share/minihub/content: no errors" at)
+if(NOT status EQUAL 0 OR NOT at EQUAL 0)
+  message(FATAL_ERROR "minihub check on the installed content: ${status}\n${out}")
+endif()
 message(STATUS "consumer: ${output}")
 file(REMOVE_RECURSE ${WORK})

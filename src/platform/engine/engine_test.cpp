@@ -109,6 +109,25 @@ TEST_F(EngineCoreTest, DeactivatingAParentDisablesItsChildrenAtOnce) {
   EXPECT_THAT(calls, ElementsAre("p.OnEnabled", "p.OnFrame"));
 }
 
+TEST_F(EngineCoreTest, AnObjectCountsHowManyTimesItWasSwitchedOnAfterItsSceneWasBuilt) {
+  SceneObject* panel = nullptr;
+  SceneObject* child = nullptr;
+  BuildScene([&](Scene& scene) {
+    panel = &scene.CreateObject("Panel");
+    child = &scene.CreateObject("Child", panel);
+    panel->SetActive(false);
+    panel->SetActive(true);  // the scene's own set-up
+  });
+  EXPECT_EQ(panel->activations(), 0u);
+  panel->SetActive(true);  // already on
+  panel->SetActive(false);
+  panel->SetActive(true);
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_EQ(panel->activations(), 2u);
+  EXPECT_EQ(child->activations(), 0u);  // switched on with its parent, not by itself
+}
+
 TEST_F(EngineCoreTest, DisabledComponentGetsNoFramesAndNoDisable) {
   Recorder* r = nullptr;
   BuildScene([&](Scene& scene) {

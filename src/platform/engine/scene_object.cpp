@@ -17,6 +17,7 @@ SceneObject::~SceneObject() = default;
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (active && !manager_.building()) activations_++;
   RefreshActive();
 }
 

@@ -10,6 +10,7 @@
 // the outermost command has returned). A dying object takes no new component, child or parent.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,10 @@ class SceneObject : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
+  // How many times SetActive(true) switched the object on since its scene was built (a scene
+  // file's or a prefab override's flags are not counted). The count lives and dies with the
+  // object: a new object starts at 0.
+  uint32_t activations() const { return activations_; }
 
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }
@@ -128,6 +133,7 @@ class SceneObject : public Object {
   bool activeInHierarchy_ = true;
   bool survives_ = false;
   bool destroyed_ = false;
+  uint32_t activations_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   Scene* scene_ = nullptr;

@@ -7,10 +7,24 @@
 //   FieldContext context = ConsoleContext(engine, "Canvas/Shop", "LockItem.Buy");
 //   int32_t amount = ConsoleArgument<int32_t>("250", context);
 //   std::string shown = ConsoleText(amount);   // "250"
+//
+// A value that no scene file holds (a store product, named by its id; a record the app keeps
+// at run time) reads and prints through its own ConsoleValue, specialised beside its type and
+// included where its operation or state is declared:
+//   template <>
+//   struct ConsoleValue<Product> {
+//     static constexpr const char* kLabel = "PRODUCT-ID";  // for usage texts
+//     static void Read(const std::string& word, Product& out, FieldContext& context);
+//     static std::string Text(const Product& product);
+//   };
 #pragma once
 
+#include <concepts>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -46,9 +60,23 @@ struct ConsoleHeld<T*> {
   static T* Get(type& held) { return held.get(); }
 };
 
+// Empty unless specialised: the console then reads and prints T as a scene file would.
 template <class T>
-concept ConsoleReadable = requires(const Json& j, typename ConsoleHeld<T>::type& v,
-                                   FieldContext& c) {
+struct ConsoleValue {};
+
+template <class T>
+concept ConsoleReadsOwn = requires(const std::string& word, T& v, FieldContext& c) {
+  ConsoleValue<T>::Read(word, v, c);
+};
+
+template <class T>
+concept ConsoleShowsOwn = requires(const T& v) {
+  { ConsoleValue<T>::Text(v) } -> std::convertible_to<std::string>;
+};
+
+template <class T>
+concept ConsoleReadable = ConsoleReadsOwn<typename ConsoleHeld<T>::type> ||
+    requires(const Json& j, typename ConsoleHeld<T>::type& v, FieldContext& c) {
   FieldCodec<typename ConsoleHeld<T>::type>::Read(j, v, c);
 };
 
@@ -62,8 +90,12 @@ requires ConsoleReadable<T>
 void ReadConsoleArgument(const std::string& word, typename ConsoleHeld<T>::type& out,
                          FieldContext& context) {
   using Held = typename ConsoleHeld<T>::type;
-  Json value = std::is_same_v<Held, std::string> ? Json(word) : ConsoleJson(word);
-  FieldCodec<Held>::Read(value, out, context);
+  if constexpr (ConsoleReadsOwn<Held>) {
+    ConsoleValue<Held>::Read(word, out, context);
+  } else {
+    Json value = std::is_same_v<Held, std::string> ? Json(word) : ConsoleJson(word);
+    FieldCodec<Held>::Read(value, out, context);
+  }
 }
 
 // What a parameter of type T takes, for usage texts: "int", "number", "true|false", "text",
@@ -71,7 +103,9 @@ void ReadConsoleArgument(const std::string& word, typename ConsoleHeld<T>::type&
 template <class T>
 std::string ConsoleTypeLabel() {
   using V = std::decay_t<T>;
-  if constexpr (std::is_same_v<V, bool>) {
+  if constexpr (requires { ConsoleValue<V>::kLabel; }) {
+    return ConsoleValue<V>::kLabel;
+  } else if constexpr (std::is_same_v<V, bool>) {
     return "true|false";
   } else if constexpr (std::is_integral_v<V>) {
     return "int";
@@ -93,12 +127,21 @@ std::string ConsoleTypeLabel() {
 
 std::string ConsoleTextOf(const Json& value);
 
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
 // A value as the console prints it: texts in quotes, enums by name, references by path or null,
-// a value the console cannot show as "(a value)".
+// an empty optional as null, a value the console cannot show as "(a value)".
 template <class T>
 std::string ConsoleText(const T& value) {
   using V = std::decay_t<T>;
-  if constexpr (NamedEnum<V>) {
+  if constexpr (ConsoleShowsOwn<V>) {
+    return ConsoleValue<V>::Text(value);
+  } else if constexpr (IsOptional<V>::value) {
+    return value ? ConsoleText(*value) : "null";
+  } else if constexpr (NamedEnum<V>) {
     return EnumName(value);
   } else if constexpr (std::is_pointer_v<V> &&
                        (std::is_base_of_v<Component, std::remove_pointer_t<V>> ||
@@ -122,6 +165,35 @@ std::string ConsoleText(const T& value) {
   } else {
     return "(a value)";
   }
+}
+
+// Reads `words` as the parameters Args... (each a ContentError naming "argument N" when it does
+// not read), then runs call(arguments...) and says what it returned: nothing for void.
+template <class R, class... Args, class Call>
+std::optional<std::string> ConsoleCall(Call&& call, const std::vector<std::string>& words,
+                                       ConsoleReading& reading) {
+  std::tuple<typename ConsoleHeld<Args>::type...> held{};
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    (
+        [&] {
+          FieldContext argument = reading.context;
+          argument.field += " argument " + std::to_string(I + 1);
+          ReadConsoleArgument<Args>(words[I], std::get<I>(held), argument);
+        }(),
+        ...);
+  }
+  (std::index_sequence_for<Args...>{});
+  reading.RunDeferred();
+  return [&]<size_t... I>(std::index_sequence<I...>)->std::optional<std::string> {
+    if constexpr (std::is_void_v<R>) {
+      call(ConsoleHeld<Args>::Get(std::get<I>(held))...);
+      return std::nullopt;
+    } else {
+      decltype(auto) result = call(ConsoleHeld<Args>::Get(std::get<I>(held))...);
+      return ConsoleText(result);
+    }
+  }
+  (std::index_sequence_for<Args...>{});
 }
 
 }  // namespace minihub

@@ -88,17 +88,6 @@ class ClickableMethods {
     using Result = R;
   };
 
-  template <class T, class R, class... Args, size_t... I>
-  static R Invoke(auto member, T& target, std::tuple<typename ConsoleHeld<Args>::type...>& held,
-                  std::index_sequence<I...>) {
-    if constexpr (std::is_member_function_pointer_v<decltype(member)>) {
-      return (target.*member)(ConsoleHeld<Args>::Get(std::get<I>(held))...);
-    } else {
-      (void)target;
-      return member(ConsoleHeld<Args>::Get(std::get<I>(held))...);
-    }
-  }
-
   template <auto Member, class R, class T, class... Args>
   static Entry MakeEntryFor(const char* typeName, const char* method) {
     static_assert(std::is_base_of_v<Component, T>, "an operation of a component");
@@ -119,26 +108,16 @@ class ClickableMethods {
     entry.call = [](Component& component, const std::vector<std::string>& words,
                     ConsoleReading& reading) -> std::optional<std::string> {
       T& target = dynamic_cast<T&>(component);
-      std::tuple<typename ConsoleHeld<Args>::type...> held{};
-      [&]<size_t... I>(std::index_sequence<I...>) {
-        (
-            [&] {
-              FieldContext argument = reading.context;
-              argument.field += " argument " + std::to_string(I + 1);
-              ReadConsoleArgument<Args>(words[I], std::get<I>(held), argument);
-            }(),
-            ...);
-      }
-      (std::index_sequence_for<Args...>{});
-      reading.RunDeferred();
-      if constexpr (std::is_void_v<R>) {
-        Invoke<T, R, Args...>(Member, target, held, std::index_sequence_for<Args...>{});
-        return std::nullopt;
-      } else {
-        decltype(auto) result =
-            Invoke<T, R, Args...>(Member, target, held, std::index_sequence_for<Args...>{});
-        return ConsoleText(result);
-      }
+      return ConsoleCall<R, Args...>(
+          [&target](auto&&... arguments) -> R {
+            if constexpr (std::is_member_function_pointer_v<decltype(Member)>) {
+              return (target.*Member)(std::forward<decltype(arguments)>(arguments)...);
+            } else {
+              (void)target;
+              return Member(std::forward<decltype(arguments)>(arguments)...);
+            }
+          },
+          words, reading);
     };
     return entry;
   }
