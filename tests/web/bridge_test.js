@@ -1,8 +1,8 @@
 // The page bridge in the browser build, in headless Chromium: a new player's first game opens
 // without an interstitial and its page, told to go on, runs; its result is paid once (a repeat
 // is refused, a message from a window that is no game's is not heard) and reaches the wallet
-// back in the menu; on a later launch the page is held while the interstitial covers it and
-// goes on once it closes. Exits 77 (skipped) where Chromium or node-ws is missing.
+// back in the menu; on a later launch the page is told to pause while the interstitial covers
+// it (and stays held past its wait for a silent host) and to resume once it closes. Exits 77 (skipped) where Chromium or node-ws is missing.
 // Usage: node bridge_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
@@ -89,10 +89,27 @@ async function main() {
     await page.click(180, 390);  // the reward popup's OK
     await sleep(500);
     await untilLogged("[ads] interstitial loaded", "the interstitial to load");
+    // What the app tells the pages, as it goes to their frames.
+    await page.evaluate(`(() => {
+      window.toPages = [];
+      const post = Module.minihubHost.viewPost;
+      Module.minihubHost.viewPost = (id, json) => { window.toPages.push(json); post(id, json); };
+    })()`);
     await page.click(180, 350);
     await until(page, AD_SHOWN, "the interstitial at the launch");
     await untilInGame(`${KIT}.isPaused()`, true, "the game's page to be held");
+    const shownAt = Date.now();
     check(true, "the game is held while the interstitial covers it");
+    await until(page, "window.toPages.length > 0", "the host's word to the page");
+    const told = await page.evaluate("window.toPages");
+    check(told.length === 1 && told[0] === '{"type":"pause"}',
+          `the page was told to pause (${JSON.stringify(told)})`);
+    // A page that heard nothing from its host would go on by itself after 2 s.
+    await sleep(2500);
+    if (await page.evaluate(AD_SHOWN))
+      check((await inGame(`${KIT}.isPaused()`)) === true, "the pause held the page past its wait for the host");
+    else
+      console.log(`(the ad closed after ${Date.now() - shownAt} ms, before the page's wait for its host was over)`);
     const close = await page.evaluate(`(() => {
       const r = document.querySelector("#ad button").getBoundingClientRect();
       return [r.x + r.width / 2, r.y + r.height / 2];
@@ -100,6 +117,8 @@ async function main() {
     await page.click(...close);
     await untilInGame(`${KIT}.isPaused()`, false, "the game's page to go on");
     check(true, "the game goes on once the interstitial closes");
+    check((await page.evaluate("window.toPages")).slice(-1)[0] === '{"type":"resume"}',
+          "the page was told to resume");
     check(errors.length === 0, `no error on the console${errors.length ? ": " + errors.join("; ") : ""}`);
   } catch (e) {
     check(false, e.message);

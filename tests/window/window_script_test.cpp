@@ -5,9 +5,11 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,36 @@ TEST_F(DesktopWindowScriptTest, AnOwnedStoreCardStaysInPlace) {
   const Area padlock{40, 497, 46, 503}, tag{80, 507, 157, 530};
   EXPECT_LT(Changed(shots[0], shots[1], padlock), 4) << "the card's picture is still in place";
   EXPECT_GT(Changed(shots[0], shots[1], tag), 50) << "its price became Owned";
+}
+
+// Every line of every label of the shipped scenes, shown or not, draws at the width the shared
+// text layout gave it, within half a pixel, at two phone sizes. The browser's canvas is held to
+// the same (tests/web/text_test.js): the two place the same text in the same boxes.
+TEST_F(DesktopWindowScriptTest, EveryShippedLabelDrawsAtTheWidthItIsLaidOutAt) {
+  std::vector<std::string> scenes;
+  for (const auto& entry : fs::directory_iterator(root / "content" / "scenes"))
+    if (entry.path().extension() == ".json") scenes.push_back(entry.path().stem().string());
+  std::sort(scenes.begin(), scenes.end());
+  std::string script;
+  for (const char* size : {"360 640", "390 844"}) {
+    script += std::string("resize ") + size + "\n";
+    for (const std::string& scene : scenes) script += "load " + scene + "\nframes 2\ntextboxes\n";
+  }
+  ASSERT_EQ(Run(script, root / "last.png", "menu"), 0) << Output();
+  std::istringstream out(Output());
+  int lines = 0;
+  for (std::string line; std::getline(out, line);) {
+    if (line.rfind("textbox ", 0) != 0) continue;
+    double size, x, baseline, width, drawn;
+    ASSERT_EQ(std::sscanf(line.c_str() + line.rfind('"') + 1,
+                          " size %lf x %lf baseline %lf width %lf drawn %lf", &size, &x, &baseline,
+                          &width, &drawn),
+              5)
+        << line;
+    EXPECT_NEAR(drawn, width, 0.5) << line;
+    ++lines;
+  }
+  EXPECT_GT(lines, 200) << Output();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The window's session commands.
+#include <cstdio>
+
 #include "app/desktop/desktop_window.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
 #include "platform/session/session_commands.h"
+#include "platform/ui/text_layout.h"
 
 namespace minihub {
 
@@ -26,6 +29,29 @@ MINIHUB_SESSION_COMMAND(resize, "resize WIDTH HEIGHT",
   if (!window) throw SessionError("resize needs the window (minihub --window)");
   window->Resize(*width, *height);
   Transcript::Print("window " + IntText(*width) + " x " + IntText(*height));
+}
+
+MINIHUB_SESSION_COMMAND(textboxes, "textboxes",
+                        "prints each line of every label of the loaded scenes as laid out in "
+                        "the window (pixels) and the width pango draws it at") {
+  if (!args.empty()) throw SessionError("expected no arguments");
+  DesktopWindow* window = DesktopWindow::Current();
+  if (!window) throw SessionError("textboxes needs the window (minihub --window)");
+  const LabelFonts fonts(engine.contentDir());
+  auto FixedText = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return std::string(text);
+  };
+  for (const PlacedLabel& placed : LayOutEveryLabel(engine, window->frame(), fonts))
+    for (const TextLine& line : placed.text.lines) {
+      const ScenePainter::DrawnLine drawn =
+          window->painter().MeasureLine(line.text, placed.text.bold, placed.text.fontSize);
+      Transcript::Print("textbox " + placed.path + " \"" + line.text + "\" size " +
+                        FixedText(placed.text.fontSize) + " x " + FixedText(line.x) + " baseline " +
+                        FixedText(line.baseline) + " width " + FixedText(line.width) + " drawn " +
+                        FixedText(drawn.width));
+    }
 }
 
 }  // namespace minihub

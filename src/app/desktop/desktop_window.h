@@ -80,6 +80,7 @@ class DesktopWindow {
 
   // Where the phone's screen is, in the canvas's pixels (the canvas is the phone's screen).
   ScreenFrame frame() const;
+  ScenePainter& painter() { return painter_; }
   // The phone screen's rectangle in window pixels: x, y, width, height.
   std::array<int, 4> phoneArea() const;
   GtkWidget* window() const { return window_; }

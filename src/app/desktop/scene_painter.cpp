@@ -1,7 +1,9 @@
 #include "app/desktop/scene_painter.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +20,45 @@
 #include "platform/ui/label.h"
 #include "platform/ui/modal_backdrop.h"
 #include "platform/ui/progress_slider.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/texture_widget.h"
 
 namespace minihub {
 
-ScenePainter::ScenePainter(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+namespace {
+
+// A pango context that draws the app's font (LabelFonts) from the content folder, beside the
+// system's fonts for the characters it lacks, at exactly the advances the layout measured: no
+// metrics hinting and no rounding of glyph positions to whole pixels.
+PangoContext* AppTextContext(const std::filesystem::path& contentDir) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  for (const char* path : {LabelFonts::kRegularPath, LabelFonts::kBoldPath}) {
+    const std::filesystem::path file = contentDir / path;
+    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
+      Log::Warning("Desktop: cannot add the font " + file.string() + "; labels use Sans");
+  }
+  PangoFontMap* fonts = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (fonts == nullptr) fonts = pango_cairo_font_map_new();
+  if (PANGO_IS_FC_FONT_MAP(fonts)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fonts), config);
+  FcConfigDestroy(config);
+  PangoContext* context = pango_font_map_create_context(fonts);
+  g_object_unref(fonts);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  return context;
+}
+
+}  // namespace
+
+ScenePainter::ScenePainter(std::filesystem::path contentDir)
+    : contentDir_(std::move(contentDir)), fonts_(contentDir_), text_(AppTextContext(contentDir_)) {}
 
 ScenePainter::~ScenePainter() {
+  for (auto& [key, shape] : lineShapes_) g_object_unref(shape.layout);
+  g_object_unref(text_);
   for (auto& [key, surface] : sized_) cairo_surface_destroy(surface);
   for (auto& [key, shape] : outlines_)
     if (shape.mask) cairo_surface_destroy(shape.mask);
@@ -80,22 +114,6 @@ void RoundedRectPath(cairo_t* cr, const PixelRect& at, double radius) {
   cairo_arc(cr, x + radius, y + h - radius, radius, G_PI / 2, G_PI);
   cairo_arc(cr, x + radius, y + radius, radius, G_PI, 3 * G_PI / 2);
   cairo_close_path(cr);
-}
-
-// Whether every line of the layout starts where the text allows a break between words: after a
-// space, a tab or a line break (or at the very start). Pango breaks a word that does not fit.
-bool BreaksOnlyBetweenWords(PangoLayout* layout, const std::string& text) {
-  PangoLayoutIter* lines = pango_layout_get_iter(layout);
-  bool whole = true;
-  do {
-    int start = pango_layout_iter_get_index(lines);
-    if (start > 0 && start <= static_cast<int>(text.size())) {
-      char before = text[start - 1];
-      if (before != ' ' && before != '\t' && before != '\n') whole = false;
-    }
-  } while (whole && pango_layout_iter_next_line(lines));
-  pango_layout_iter_free(lines);
-  return whole;
 }
 
 // The sprite part (sx, sy, sw, sh) of picture drawn over dst.
@@ -178,86 +196,46 @@ void PaintSlider(cairo_t* cr, const ProgressSlider& slider, const PixelRect& at,
 
 void ScenePainter::PaintLabel(cairo_t* cr, const Label& label, const Rect& units,
                               const WidgetLook& look, const ScreenFrame& frame) {
-  Color color = Times(label.color, look.tint);
-  if (label.text.empty() || color.a <= 0) return;
-  PixelRect at = ToPixels(frame, units);
-  if (at.width <= 1 || at.height <= 1) return;
-  const double pixelsPerUnit = frame.scale * look.scale;
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font =
-      pango_font_description_from_string(label.bold ? "Sans Bold" : "Sans");
-  pango_layout_set_text(layout, label.text.c_str(), -1);
-  if (label.wrap) {
-    pango_layout_set_width(layout, static_cast<int>(at.width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
-  }
-  pango_layout_set_alignment(layout, label.alignment == TextAlignment::Left ? PANGO_ALIGN_LEFT
-                                     : label.alignment == TextAlignment::Right
-                                         ? PANGO_ALIGN_RIGHT
-                                         : PANGO_ALIGN_CENTER);
-  // Shrinks from the starting size until words stay whole, and, when asked, the text fits.
-  PangoRectangle ink{}, logical{};
-  double laidOut = 0;
-  double size = FitTextSize(label.StartFontSize() * pixelsPerUnit, [&](double size) {
-    laidOut = size;
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    bool fits = true;
-    if (label.wrap)
-      fits = logical.width <= at.width + 0.5 && BreaksOnlyBetweenWords(layout, label.text);
-    if (fits && label.shrinkToFit)
-      fits = logical.width <= at.width + 0.5 && logical.height <= at.height + 0.5;
-    return fits;
-  });
-  if (size != laidOut) {  // the loop stopped at its floor
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-  }
-  pango_font_description_free(font);
+  if (std::optional<TextLayout> text = LayOutLabel(label, units, look, frame, fonts_))
+    PaintText(cr, *text);
+}
 
-  double x = at.x;
-  if (!label.wrap) {
-    // An unwrapped layout has no width to align in: place it.
-    if (label.alignment == TextAlignment::Center) x += (at.width - logical.width) / 2;
-    if (label.alignment == TextAlignment::Right) x += at.width - logical.width;
-    x -= logical.x;
+void ScenePainter::PaintText(cairo_t* cr, const TextLayout& text) {
+  // Each line as pango draws it, its top-left corner where its baseline falls on the layout's.
+  struct Placed {
+    const LineShape* shape;
+    double x, top;
+  };
+  std::vector<Placed> lines;
+  lines.reserve(text.lines.size());
+  for (const TextLine& line : text.lines) {
+    if (line.text.empty()) continue;
+    const LineShape& shape = LineOf(line.text, text.bold, text.fontSize);
+    lines.push_back({&shape, line.x, line.baseline - shape.baseline});
   }
-  double y = at.y;
-  if (label.verticalAlignment == TextVerticalAlignment::Middle)
-    y += (at.height - logical.height) / 2;
-  if (label.verticalAlignment == TextVerticalAlignment::Bottom) y += at.height - logical.height;
-
-  Color shadow = Times(label.shadowColor, look.tint);
-  shadow.a *= color.a;
-  if (shadow.a > 0) {
-    cairo_move_to(cr, x + label.shadowOffset.x * pixelsPerUnit,
-                  y - label.shadowOffset.y * pixelsPerUnit);
-    SetColor(cr, shadow);
-    pango_cairo_show_layout(cr, layout);
+  if (lines.empty()) return;
+  if (text.shadowColor.a > 0) {
+    SetColor(cr, text.shadowColor);
+    for (const Placed& line : lines) {
+      cairo_move_to(cr, line.x + text.shadowX, line.top + text.shadowY);
+      pango_cairo_show_layout(cr, line.shape->layout);
+    }
   }
-  Color outline = Times(label.outlineColor, look.tint);
-  outline.a *= color.a;
-  if (outline.a > 0 && label.outlineWidth > 0) {
-    const double lineWidth = 2 * label.outlineWidth * pixelsPerUnit;
-    const double left = std::floor(x), top = std::floor(y);
-    OutlineKey key{label.text,
-                   label.bold,
-                   size,
-                   pango_layout_get_width(layout),
-                   static_cast<int>(pango_layout_get_alignment(layout)),
-                   lineWidth,
-                   x - left,
-                   y - top};
-    const Outline& shape = OutlineOf(layout, std::move(key), ink);
-    SetColor(cr, outline);
+  if (text.outlineWidth > 0) {
+    const double left = std::floor(lines[0].x), top = std::floor(lines[0].top);
+    OutlineKey key{{}, text.bold, text.fontSize, text.outlineWidth};
+    for (const Placed& line : lines)
+      key.lines.emplace_back(pango_layout_get_text(line.shape->layout), line.x - left,
+                             line.top - top);
+    const Outline& shape = OutlineOf(std::move(key));
+    SetColor(cr, text.outlineColor);
     if (shape.mask) cairo_mask_surface(cr, shape.mask, left + shape.x, top + shape.y);
   }
-  cairo_move_to(cr, x, y);
-  SetColor(cr, color);
-  pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
+  SetColor(cr, text.color);
+  for (const Placed& line : lines) {
+    cairo_move_to(cr, line.x, line.top);
+    pango_cairo_show_layout(cr, line.shape->layout);
+  }
 }
 
 void ScenePainter::PaintImage(cairo_t* cr, const Image& image, const Rect& units,
@@ -359,8 +337,43 @@ void ScenePainter::PaintImage(cairo_t* cr, const Image& image, const Rect& units
   cairo_restore(cr);
 }
 
-const ScenePainter::Outline& ScenePainter::OutlineOf(PangoLayout* layout, OutlineKey key,
-                                                     const PangoRectangle& ink) {
+const ScenePainter::LineShape& ScenePainter::LineOf(const std::string& text, bool bold,
+                                                    double size) {
+  LineKey key{text, bold, size};
+  auto found = lineShapes_.find(key);
+  if (found != lineShapes_.end()) return found->second;
+  if (lineShapes_.size() >= kLineLimit) {  // counting numbers, a resized window: start again
+    for (auto& [k, shape] : lineShapes_) g_object_unref(shape.layout);
+    lineShapes_.clear();
+  }
+  PangoLayout* layout = pango_layout_new(text_);
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, LabelFonts::kFamily);
+  pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  PangoRectangle ink{}, logical{};
+  pango_layout_get_extents(layout, &ink, &logical);
+  LineShape shape{layout,
+                  static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE,
+                  static_cast<double>(logical.width) / PANGO_SCALE,
+                  ink.x,
+                  ink.y,
+                  ink.width,
+                  ink.height};
+  return lineShapes_.emplace(std::move(key), shape).first->second;
+}
+
+ScenePainter::DrawnLine ScenePainter::MeasureLine(const std::string& text, bool bold, double size) {
+  const LineShape& shape = LineOf(text, bold, size);
+  const double k = 1.0 / PANGO_SCALE;
+  return {shape.width, shape.inkX * k, shape.inkY * k - shape.baseline,
+          (shape.inkX + shape.inkWidth) * k, (shape.inkY + shape.inkHeight) * k - shape.baseline};
+}
+
+const ScenePainter::Outline& ScenePainter::OutlineOf(OutlineKey key) {
   auto found = outlines_.find(key);
   if (found != outlines_.end()) return found->second;
   if (outlines_.size() >= kOutlineLimit) {  // counting numbers, a resized window: start again
@@ -368,19 +381,39 @@ const ScenePainter::Outline& ScenePainter::OutlineOf(PangoLayout* layout, Outlin
       if (shape.mask) cairo_surface_destroy(shape.mask);
     outlines_.clear();
   }
-  // The stroke reaches half its width beyond the glyphs' ink, and hinting a pixel more.
+  // The lines' ink, from the whole pixel the first line starts in; the stroke reaches half its
+  // width beyond it, and hinting a pixel more.
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  std::vector<const LineShape*> shapes;
+  for (const auto& [text, x, y] : key.lines) {
+    const LineShape& line = LineOf(text, key.bold, key.size);
+    shapes.push_back(&line);
+    if (line.inkWidth <= 0 || line.inkHeight <= 0) continue;
+    const double k = 1.0 / PANGO_SCALE;
+    x0 = std::min(x0, x + line.inkX * k);
+    y0 = std::min(y0, y + line.inkY * k);
+    x1 = std::max(x1, x + (line.inkX + line.inkWidth) * k);
+    y1 = std::max(y1, y + (line.inkY + line.inkHeight) * k);
+  }
   const int margin = static_cast<int>(std::ceil(key.lineWidth / 2)) + 2;
-  Outline shape{nullptr, ink.x - margin, ink.y - margin};
-  const int width = ink.width + 2 * margin, height = ink.height + 2 * margin;
-  if (ink.width > 0 && ink.height > 0 && width <= 8192 && height <= 8192) {
-    shape.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    cairo_t* cr = cairo_create(shape.mask);
-    cairo_move_to(cr, key.offsetX - shape.x, key.offsetY - shape.y);
-    pango_cairo_layout_path(cr, layout);
-    cairo_set_line_width(cr, key.lineWidth);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-    cairo_destroy(cr);
+  Outline shape{nullptr, 0, 0};
+  if (x1 > x0 && y1 > y0) {
+    shape.x = static_cast<int>(std::floor(x0)) - margin;
+    shape.y = static_cast<int>(std::floor(y0)) - margin;
+    const int width = static_cast<int>(std::ceil(x1)) + margin - shape.x;
+    const int height = static_cast<int>(std::ceil(y1)) + margin - shape.y;
+    if (width <= 8192 && height <= 8192) {
+      shape.mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+      cairo_t* cr = cairo_create(shape.mask);
+      for (size_t i = 0; i < shapes.size(); ++i) {
+        cairo_move_to(cr, std::get<1>(key.lines[i]) - shape.x, std::get<2>(key.lines[i]) - shape.y);
+        pango_cairo_layout_path(cr, shapes[i]->layout);
+      }
+      cairo_set_line_width(cr, key.lineWidth);
+      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_stroke(cr);
+      cairo_destroy(cr);
+    }
   }
   return outlines_.emplace(std::move(key), shape).first->second;
 }

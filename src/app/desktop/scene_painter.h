@@ -5,26 +5,30 @@
 //   painter.Paint(cr, frame);                     // labels, images, sliders, texture widgets
 //   Vector2 units = frame.ToScreen({x, y});       // a mouse point in screen units
 //
-// What is drawn where (the order, the buttons' looks, nine-slice patches, text sizes) comes
-// from platform/ui/draw_list.h, shared with the browser's canvas; a shown banner of the
-// simulated ad network goes on top. Sprite pictures are read once per file. Everything drawn
-// comes from the widget models: the painter keeps only the pictures.
+// What is drawn where (the order, the buttons' looks, nine-slice patches) comes from
+// platform/ui/draw_list.h and the text's lines from platform/ui/text_layout.h, shared with the
+// browser's canvas; pango only draws each laid-out line, in the app's font from the content
+// folder. A shown banner of the simulated ad network goes on top. Sprite pictures are read once
+// per file. Everything drawn comes from the widget models: the painter keeps only the pictures,
+// the fonts and shapes it made once to draw them again.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/math.h"
 #include "platform/ui/draw_list.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/widget.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
-typedef struct _PangoRectangle PangoRectangle;
 
 namespace minihub {
 
@@ -44,10 +48,19 @@ class ScenePainter {
 
   void Paint(cairo_t* cr, Engine& engine, const ScreenFrame& frame);
 
+  // A line of text as pango draws it in the app's font at a size (pixels per em): its width
+  // (the pen's advance) and the ink's box, in pixels from the left end of its baseline.
+  struct DrawnLine {
+    double width = 0;
+    double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+  };
+  DrawnLine MeasureLine(const std::string& text, bool bold, double size);
+
  private:
   cairo_surface_t* Picture(const std::string& contentPath);
   void PaintLabel(cairo_t* cr, const Label& label, const Rect& units, const WidgetLook& look,
                   const ScreenFrame& frame);
+  void PaintText(cairo_t* cr, const TextLayout& text);
   void PaintImage(cairo_t* cr, const Image& image, const Rect& units, const WidgetLook& look,
                   const ScreenFrame& frame);
   // The picture of the video frame a texture widget's render texture shows (".y4m" clips);
@@ -61,26 +74,39 @@ class ScenePainter {
   cairo_surface_t* Sized(cairo_surface_t* picture, const SliceBorder& border, double pixelsPerUnit,
                          int width, int height);
 
-  // A label's outline: its stroke as a coverage mask, made once per text, size and sub-pixel
-  // offset (stroking glyph outlines is the dearest thing a frame draws), then blended in the
-  // outline colour. The mask's corner is at (x, y) from the whole pixel the text starts in.
+  // One line of text laid out by pango, made once per text, weight and size: its layout, where
+  // its baseline is below the layout's top, and its extents (pango units, from the top-left).
+  struct LineShape {
+    PangoLayout* layout;
+    double baseline;
+    double width;
+    int inkX, inkY, inkWidth, inkHeight;
+  };
+  const LineShape& LineOf(const std::string& text, bool bold, double size);
+
+  // A label's outline: its lines' stroke as a coverage mask, made once per text, size and
+  // sub-pixel place (stroking glyph outlines is the dearest thing a frame draws), then blended
+  // in the outline colour. The mask's corner is at (x, y) from the whole pixel the first line's
+  // top-left corner is in; each line is keyed with its top-left corner from there.
   struct OutlineKey {
-    std::string text;
+    std::vector<std::tuple<std::string, double, double>> lines;
     bool bold;
     double size;
-    int wrapWidth;  // Pango units; -1 unwrapped
-    int alignment;
     double lineWidth;
-    double offsetX, offsetY;  // of the text's origin within its pixel
     auto operator<=>(const OutlineKey&) const = default;
   };
   struct Outline {
     cairo_surface_t* mask;  // null: nothing to draw
     int x, y;
   };
-  const Outline& OutlineOf(PangoLayout* layout, OutlineKey key, const PangoRectangle& ink);
+  const Outline& OutlineOf(OutlineKey key);
 
   std::filesystem::path contentDir_;
+  LabelFonts fonts_;
+  PangoContext* text_;  // draws the app's font
+  using LineKey = std::tuple<std::string, bool, double>;
+  static constexpr size_t kLineLimit = 1024;
+  std::map<LineKey, LineShape> lineShapes_;
   struct SizedKey {
     cairo_surface_t* picture;
     int width, height;

@@ -24,7 +24,6 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <unordered_map>
 #include <vector>
 
 #include "app/app_main.h"
@@ -45,9 +44,6 @@
 #include "platform/web/web_view_placement.h"
 
 // clang-format off
-EM_JS(double, minihub_js_measure, (const char* text, double size, int bold), {
-  return Module.minihubHost.measure(UTF8ToString(text), size, bold !== 0);
-});
 EM_JS(void, minihub_js_view_create, (int id), { Module.minihubHost.viewCreate(id); });
 EM_JS(void, minihub_js_view_destroy, (int id), { Module.minihubHost.viewDestroy(id); });
 EM_JS(void, minihub_js_view_load, (int id, const char* path), {
@@ -277,8 +273,7 @@ class WebAudioOutput : public AudioOutput {
 class BrowserApp {
  public:
   explicit BrowserApp(RunnerConfig config)
-      : painter_(config.contentDir, [this](std::string_view text, double size,
-                                           bool bold) { return Measure(text, size, bold); }),
+      : painter_(config.contentDir),
         webViews_(std::make_shared<IframeWebViewPlatform>()),
         audio_(std::make_shared<WebAudioOutput>()) {
     config.onProcessStart = [this](Engine& engine) { Attach(engine); };
@@ -335,6 +330,8 @@ class BrowserApp {
     runner_->engine().SetAppPaused(hidden);
     if (hidden) runner_->RunFrames(1);
   }
+
+  std::string TextBoxes() { return painter_.TextBoxes(runner_->engine(), frame_); }
 
   void Pointer(int phase, double x, double y) {
     Engine& engine = runner_->engine();
@@ -422,21 +419,6 @@ class BrowserApp {
     if (auto* ads = engine.services().Get<SimulatedAdNetwork>()) ads->SetViewer(true);
   }
 
-  // Text widths, asked for by the layout of every label on every frame: the canvas measures
-  // each (text, size, weight) once.
-  double Measure(std::string_view text, double size, bool bold) {
-    std::string& key = measureKey_;
-    key.assign(bold ? "b" : "r");
-    key.append(reinterpret_cast<const char*>(&size), sizeof size);
-    key.append(text);
-    auto found = widths_.find(key);
-    if (found != widths_.end()) return found->second;
-    if (widths_.size() > kMaxWidths) widths_.clear();
-    const double width = minihub_js_measure(std::string(text).c_str(), size, bold);
-    widths_.emplace(key, width);
-    return width;
-  }
-
   // True when the canvas changed size.
   bool Resize(double cssWidth, double cssHeight, double pixelRatio) {
     const double before[] = {width_, height_};
@@ -516,9 +498,6 @@ class BrowserApp {
   int framesSinceStoreCheck_ = kStoreCheckFrames;
   uint64_t storeSignature_ = 0;
   int64_t storeWrites_ = 0;
-  static constexpr size_t kMaxWidths = 20000;
-  std::unordered_map<std::string, double> widths_;
-  std::string measureKey_;
   std::string list_;  // the display list last sent
   std::string out_;
 };
@@ -650,6 +629,14 @@ EMSCRIPTEN_KEEPALIVE void minihub_back() {
 // The page's safe area: the CSS pixels of each edge that the phone covers (a notch, a bar).
 EMSCRIPTEN_KEEPALIVE void minihub_safe_area(double left, double top, double right, double bottom) {
   if (minihub::app) minihub::app->SetSafeArea({left, top, right, bottom});
+}
+
+// Every label of the loaded scenes as laid out on the canvas (DisplayListBuilder::TextBoxes),
+// for the check that the canvas draws the text as laid out.
+EMSCRIPTEN_KEEPALIVE const char* minihub_text_boxes() {
+  static std::string boxes;
+  boxes = minihub::app ? minihub::app->TextBoxes() : "[]";
+  return boxes.c_str();
 }
 
 // The player's store as JSON (for tests and support).

@@ -56,38 +56,27 @@ Json Fill(const PixelRect& at, const Color& color, double radius = 0) {
 
 class Painter {
  public:
-  Painter(const ScreenFrame& frame, const DisplayListBuilder::Measure& measure, Json& items)
-      : frame_(frame), measure_(measure), items_(items) {}
+  Painter(const ScreenFrame& frame, const LabelFonts& fonts, Json& items)
+      : frame_(frame), fonts_(fonts), items_(items) {}
 
   void Label(const minihub::Label& label, const Rect& units, const WidgetLook& look) {
-    Color color = Times(label.color, look.tint);
-    if (label.text.empty() || color.a <= 0) return;
-    PixelRect at = ToPixels(frame_, units);
-    if (at.width <= 1 || at.height <= 1) return;
-    const double pixelsPerUnit = frame_.scale * look.scale;
-    const bool bold = label.bold;
-    TextLayout layout =
-        LayOutLabel(label, at, pixelsPerUnit,
-                    [&](std::string_view text, double size) { return measure_(text, size, bold); });
+    std::optional<TextLayout> text = LayOutLabel(label, units, look, frame_, fonts_);
+    if (!text) return;
     Json lines = Json::array();
-    for (const TextLine& line : layout.lines)
-      lines.push_back(Json::array({line.text, line.x, line.y}));
+    for (const TextLine& line : text->lines)
+      lines.push_back(Json::array({line.text, line.x, line.baseline, line.width}));
     Json item{{"text", std::move(lines)},
-              {"size", layout.fontSize},
-              {"bold", bold},
-              {"lineHeight", layout.lineHeight},
-              {"color", Rgba(color)}};
-    Color shadow = Times(label.shadowColor, look.tint);
-    shadow.a *= color.a;
-    if (shadow.a > 0)
-      item["shadow"] =
-          Json::array({shadow.r, shadow.g, shadow.b, shadow.a, label.shadowOffset.x * pixelsPerUnit,
-                       -label.shadowOffset.y * pixelsPerUnit});
-    Color outline = Times(label.outlineColor, look.tint);
-    outline.a *= color.a;
-    if (outline.a > 0 && label.outlineWidth > 0)
-      item["outline"] = Json::array(
-          {outline.r, outline.g, outline.b, outline.a, 2 * label.outlineWidth * pixelsPerUnit});
+              {"size", text->fontSize},
+              {"bold", text->bold},
+              {"color", Rgba(text->color)}};
+    if (text->shadowColor.a > 0) {
+      const Color& c = text->shadowColor;
+      item["shadow"] = Json::array({c.r, c.g, c.b, c.a, text->shadowX, text->shadowY});
+    }
+    if (text->outlineWidth > 0) {
+      const Color& c = text->outlineColor;
+      item["outline"] = Json::array({c.r, c.g, c.b, c.a, text->outlineWidth});
+    }
     items_.push_back(std::move(item));
   }
 
@@ -175,14 +164,14 @@ class Painter {
 
  private:
   const ScreenFrame& frame_;
-  const DisplayListBuilder::Measure& measure_;
+  const LabelFonts& fonts_;
   Json& items_;
 };
 
 }  // namespace
 
-DisplayListBuilder::DisplayListBuilder(std::filesystem::path contentDir, Measure measure)
-    : contentDir_(std::move(contentDir)), measure_(std::move(measure)) {}
+DisplayListBuilder::DisplayListBuilder(std::filesystem::path contentDir)
+    : contentDir_(std::move(contentDir)), fonts_(contentDir_) {}
 
 std::optional<PictureSize> DisplayListBuilder::Picture(const std::string& contentPath) {
   auto found = pictures_.find(contentPath);
@@ -199,7 +188,7 @@ std::string DisplayListBuilder::Build(Engine& engine, const ScreenFrame& frame, 
                                       double height) {
   Json items = Json::array();
   const PixelRect screen{0, 0, width, height};  // the app fills the window (FillScreen)
-  Painter painter(frame, measure_, items);
+  Painter painter(frame, fonts_, items);
   items.push_back(Fill(screen, {0.2f, 0.22f, 0.3f, 1}));
   for (const DrawnWidget& drawn : DrawList(engine)) {
     Widget* widget = drawn.widget;
@@ -235,6 +224,20 @@ std::string DisplayListBuilder::Build(Engine& engine, const ScreenFrame& frame, 
   Json list{
       {"width", width}, {"height", height}, {"screen", Box(screen)}, {"items", std::move(items)}};
   return list.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string DisplayListBuilder::TextBoxes(Engine& engine, const ScreenFrame& frame) const {
+  Json labels = Json::array();
+  for (const PlacedLabel& placed : LayOutEveryLabel(engine, frame, fonts_)) {
+    Json lines = Json::array();
+    for (const TextLine& line : placed.text.lines)
+      lines.push_back(Json::array({line.text, line.x, line.baseline, line.width}));
+    labels.push_back({{"path", placed.path},
+                      {"size", placed.text.fontSize},
+                      {"bold", placed.text.bold},
+                      {"lines", std::move(lines)}});
+  }
+  return labels.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace minihub

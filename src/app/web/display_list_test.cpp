@@ -14,15 +14,10 @@
 namespace minihub {
 namespace {
 
-// Every letter half as wide as the text is high.
-double HalfWidthLetters(std::string_view text, double size, bool) {
-  return 0.5 * size * static_cast<double>(text.size());
-}
-
 class DisplayListTest : public EngineTest {
  protected:
   Json Build(double width = 360, double height = 640) {
-    DisplayListBuilder builder(engine().contentDir(), HalfWidthLetters);
+    DisplayListBuilder builder(engine().contentDir());
     return Json::parse(builder.Build(engine(), ScreenFrame::Fit(width, height), width, height));
   }
   static SpriteRef SpriteAt(const std::string& path) {
@@ -79,7 +74,11 @@ TEST_F(DisplayListTest, WidgetsBecomeFillsSpritesAndLaidOutTextInDrawingOrder) {
   ASSERT_EQ(text["text"].size(), 1u) << "a number stays whole";
   EXPECT_EQ(text["text"][0][0], "3000");
   EXPECT_TRUE(text["bold"].get<bool>());
-  EXPECT_LE(4 * 0.5 * text["size"].get<double>(), 40 + 0.5) << "fits its 40 pixels";
+  // The app's bold digits are 1425/2048 em wide: the line's width and left end.
+  const double size = text["size"].get<double>(), width = 4 * 1425.0 / 2048 * size;
+  EXPECT_NEAR(text["text"][0][3].get<double>(), width, 1e-9);
+  EXPECT_LE(width, 40 + 0.5) << "fits its 40 pixels";
+  EXPECT_NEAR(text["text"][0][1].get<double>(), 160 + (40 - width) / 2, 1e-6) << "centred";
   EXPECT_TRUE(text.contains("outline"));
 }
 

@@ -71,22 +71,24 @@
 
   const rgba = (c) =>
     `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${c[3]})`;
-  const fontOf = (size, bold) => `${bold ? "bold " : ""}${size}px sans-serif`;
-
-  // Text widths, asked for by the layout of every label.
-  const measureContext = document.createElement("canvas").getContext("2d");
-  const widths = new Map();
-  function measure(text, size, bold) {
-    const font = fontOf(size, bold);
-    const key = font + "\n" + text;
-    let width = widths.get(key);
-    if (width === undefined) {
-      if (widths.size > 20000) widths.clear();
-      measureContext.font = font;
-      width = measureContext.measureText(text).width;
-      widths.set(key, width);
-    }
-    return width;
+  // Labels draw in the app's own font (content/fonts), whose advances the program lays the text
+  // out with: each line's text from its left end on its baseline, nothing measured here.
+  const fontOf = (size, bold) => `${bold ? "bold " : ""}${size}px "Minihub Sans", sans-serif`;
+  function textStyle(c, size, bold) {
+    c.font = fontOf(size, bold);
+    c.textBaseline = "alphabetic";
+    c.textAlign = "left";
+    c.fontKerning = "none";
+  }
+  // The two faces, from the program's copy of the content; the first frame waits for them (a
+  // face that cannot load leaves the fallback, and the warning).
+  function loadFonts() {
+    const faces = [["fonts/MinihubSans.ttf", "normal"], ["fonts/MinihubSans-Bold.ttf", "bold"]];
+    return Promise.all(faces.map(([path, weight]) =>
+      contentFile(path)
+        .then((bytes) => new FontFace("Minihub Sans", bytes, { weight }).load())
+        .then((face) => document.fonts.add(face))
+        .catch((e) => console.warn(`[warning] Browser: cannot load the font ${path} (${e.message})`))));
   }
 
   // A file of the content folder: from the program's own copy (minihub-web.data, already
@@ -285,24 +287,21 @@
         c.globalAlpha = 1;
       }
     } else if (item.text) {
-      c.font = fontOf(item.size, item.bold);
-      c.textBaseline = "middle";
-      c.textAlign = "left";
-      const middle = item.lineHeight / 2;
+      textStyle(c, item.size, item.bold);
       if (item.shadow) {
         const [r, g, b, a, dx, dy] = item.shadow;
         c.fillStyle = rgba([r, g, b, a]);
-        for (const [text, x, y] of item.text) c.fillText(text, x + dx, y + middle + dy);
+        for (const [text, x, y] of item.text) c.fillText(text, x + dx, y + dy);
       }
       if (item.outline) {
         const [r, g, b, a, width] = item.outline;
         c.strokeStyle = rgba([r, g, b, a]);
         c.lineWidth = width;
         c.lineJoin = "round";
-        for (const [text, x, y] of item.text) c.strokeText(text, x, y + middle);
+        for (const [text, x, y] of item.text) c.strokeText(text, x, y);
       }
       c.fillStyle = rgba(item.color);
-      for (const [text, x, y] of item.text) c.fillText(text, x, y + middle);
+      for (const [text, x, y] of item.text) c.fillText(text, x, y);
     }
     if (item.clip) c.restore();
   }
@@ -668,6 +667,16 @@
                                   ["number", "number", "number", "number"]);
     const prefs = Module.cwrap("minihub_prefs", "string", []);
     window.minihubPrefs = () => JSON.parse(prefs());
+    // Every label of the loaded scenes as laid out, with the width the canvas draws each line
+    // at ("drawn"): the check that the canvas places text where the program laid it out.
+    const textBoxes = Module.cwrap("minihub_text_boxes", "string", []);
+    const measureContext = document.createElement("canvas").getContext("2d");
+    window.minihubTextBoxes = () => JSON.parse(textBoxes()).map((label) => {
+      textStyle(measureContext, label.size, label.bold);
+      label.lines = label.lines.map(([text, x, baseline, width]) =>
+        ({ text, x, baseline, width, drawn: measureContext.measureText(text).width }));
+      return label;
+    });
     const setPref = Module.cwrap("minihub_set_pref", "number", ["string", "string"]);
     window.minihubSetPref = (key, value) => setPref(key, JSON.stringify(value)) === 0;
     const options = [];
@@ -740,7 +749,10 @@
       }
       ticking = requestAnimationFrame(tick);
     }
-    ticking = requestAnimationFrame(tick);
+    // The first frame waits for the fonts.
+    loadFonts().then(() => {
+      if (!ticking) ticking = requestAnimationFrame(tick);
+    });
 
     // A hidden page is a phone app in the background: no frames, no sound, the game held (the
     // app hears it as a pause), and the store saved; all of it goes on when it is shown again.
@@ -884,7 +896,7 @@
       return {};
     },
     minihubHost: {
-      measure, viewCreate, viewLoad, viewBack, viewLook, viewDestroy, viewPost,
+      viewCreate, viewLoad, viewBack, viewLook, viewDestroy, viewPost,
       viewReload,
       soundStart, soundStop, storeLock, journalKeep, journalEntries,
     },

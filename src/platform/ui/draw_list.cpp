@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/engine/engine.h"
 #include "platform/ui/button.h"
@@ -177,92 +178,6 @@ std::vector<SlicePatch> SlicePatches(double pictureWidth, double pictureHeight,
       patches.push_back(patch);
     }
   return patches;
-}
-
-double FitTextSize(double startSize, const std::function<bool(double size)>& fits) {
-  double size = startSize;
-  for (int attempt = 0;; ++attempt) {
-    if (fits(std::max(size, 1.0)) || size <= 2 || attempt >= 24) break;
-    size *= 0.9;
-  }
-  return std::max(size, 1.0);
-}
-
-std::vector<std::string> WrapText(std::string_view text, bool wrap, double maxWidth,
-                                  const std::function<double(std::string_view)>& measure) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find('\n', start);
-    std::string_view paragraph =
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!wrap) {
-      lines.emplace_back(paragraph);
-    } else {
-      // Greedy: as many words as fit on each line; the spaces at a break are dropped.
-      std::string line;
-      size_t at = 0;
-      while (at <= paragraph.size()) {
-        size_t space = paragraph.find_first_of(" \t", at);
-        std::string_view word = paragraph.substr(
-            at, space == std::string_view::npos ? std::string_view::npos : space - at);
-        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-        if (!line.empty() && measure(candidate) > maxWidth + 0.5) {
-          lines.push_back(line);
-          line = std::string(word);
-        } else {
-          line = std::move(candidate);
-        }
-        if (space == std::string_view::npos) break;
-        at = space + 1;
-      }
-      lines.push_back(line);
-    }
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-TextLayout LayOutLabel(const Label& label, const PixelRect& at, double pixelsPerUnit,
-                       const std::function<double(std::string_view, double size)>& measure) {
-  TextLayout layout;
-  std::vector<std::string> lines;
-  std::vector<double> widths;
-  double widest = 0;
-  auto layOut = [&](double size) {
-    lines = WrapText(label.text, label.wrap, at.width,
-                     [&](std::string_view text) { return measure(text, size); });
-    widths.clear();
-    widest = 0;
-    for (const std::string& line : lines) {
-      widths.push_back(measure(line, size));
-      widest = std::max(widest, widths.back());
-    }
-  };
-  // Shrinks from the starting size until words stay whole, and, when asked, the text fits.
-  layout.fontSize = FitTextSize(label.StartFontSize() * pixelsPerUnit, [&](double size) {
-    layOut(size);
-    bool fits = !label.wrap || widest <= at.width + 0.5;
-    if (fits && label.shrinkToFit)
-      fits =
-          widest <= at.width + 0.5 && lines.size() * size * kLineHeightPerSize <= at.height + 0.5;
-    return fits;
-  });
-  layOut(layout.fontSize);
-  layout.lineHeight = layout.fontSize * kLineHeightPerSize;
-  const double height = layout.lineHeight * static_cast<double>(lines.size());
-  double y = at.y;
-  if (label.verticalAlignment == TextVerticalAlignment::Middle) y += (at.height - height) / 2;
-  if (label.verticalAlignment == TextVerticalAlignment::Bottom) y += at.height - height;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    double x = at.x;
-    if (label.alignment == TextAlignment::Center) x += (at.width - widths[i]) / 2;
-    if (label.alignment == TextAlignment::Right) x += at.width - widths[i];
-    layout.lines.push_back(
-        {std::move(lines[i]), x, y + layout.lineHeight * static_cast<double>(i), widths[i]});
-  }
-  return layout;
 }
 
 void BannerPart::StyleLabel(minihub::Label& label) const {

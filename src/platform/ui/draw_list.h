@@ -1,8 +1,8 @@
 // What a painter draws and where, apart from how it draws it: the order of the widgets, the
 // pressed / disabled look of buttons, the screen's place in the window and how the app fills a
-// screen of any shape, the nine-slice patches of a sprite and the rules that fit a label's text
-// in its rectangle. The desktop painter
-// (cairo + pango) and the browser's canvas both draw from these, so they look the same.
+// screen of any shape and the nine-slice patches of a sprite (a label's text: text_layout.h).
+// The desktop painter (cairo + pango) and the browser's canvas both draw from these, so they
+// look the same.
 //
 //   ScreenFrame frame = ScreenFrame::Fit(widthPx, heightPx);
 //   for (const DrawnWidget& drawn : DrawList(engine)) ...     // in drawing order
@@ -17,9 +17,7 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -121,32 +119,6 @@ struct SlicePatch {
 std::vector<SlicePatch> SlicePatches(double pictureWidth, double pictureHeight,
                                      const SliceBorder& border, double pixelsPerUnit,
                                      const PixelRect& at);
-
-// The size a label's text is drawn at: from startSize (pixels), shrunk by a tenth at a time
-// until fits(size) holds, at most 24 times and never below 2 pixels.
-double FitTextSize(double startSize, const std::function<bool(double size)>& fits);
-
-// A text's lines broken at spaces only, greedily, so that each line is at most maxWidth wide as
-// measured (a word wider than that stands alone on its line); line breaks in the text are kept.
-// Unwrapped text breaks only at its line breaks.
-std::vector<std::string> WrapText(std::string_view text, bool wrap, double maxWidth,
-                                  const std::function<double(std::string_view)>& measure);
-
-// A label's text laid out in its rectangle: the size, and each line's text, left edge and top.
-struct TextLine {
-  std::string text;
-  double x = 0, y = 0, width = 0;
-};
-struct TextLayout {
-  double fontSize = 0;    // pixels
-  double lineHeight = 0;  // pixels
-  std::vector<TextLine> lines;
-};
-// How tall a line of text of this size is (the desktop's Sans, as pango lays it out).
-inline constexpr double kLineHeightPerSize = 1.17;
-// measure(text, size) is the width in pixels of one line of the label's font at that size.
-TextLayout LayOutLabel(const Label& label, const PixelRect& at, double pixelsPerUnit,
-                       const std::function<double(std::string_view, double size)>& measure);
 
 // The simulated ad network's banner while it is shown: a strip of the banner's background colour
 // along the bottom of the window (over its safe area), with the network's test ad centred on it

@@ -274,6 +274,75 @@ window.webkit.messageHandlers.minihub.postMessage(42);
   EXPECT_TRUE(RunUntil([&] { return paused() == "true"; }));
 }
 
+// A hostile game page in the window's view, on the window's data folder (the player's store
+// beside the pages' own web data): it can neither read nor write the store, nor reach the
+// program by any way but the one message channel, whose every message the view checks.
+TEST_F(GtkWebViewTest, AHostilePageReachesNeitherThePlayersStoreNorTheProgram) {
+  const fs::path data = root / "data";
+  fs::create_directories(data);
+  const std::string held = "the player's store: shopcurrency 1234";
+  std::ofstream(data / "store.db") << held;
+  platform = std::make_shared<GtkWebViewPlatform>(GTK_OVERLAY(overlay), data / "web");
+  engine().services().Provide<WebViewPlatform>(platform);
+  std::vector<std::string> heard;
+  BuildScene([&](Scene& scene) {
+    view = &scene.CreateObject("Web").AddComponent<WebView>();
+    view->OnPageMessage.Subscribe(Delegate<void(WebView&, WebView::PageMessage)>::Bind(
+        this, [&heard](WebView&, WebView::PageMessage m) { heard.push_back(m.json); }));
+  });
+  const std::string store = "file://" + (data / "store.db").string();
+  std::ofstream(content / "game" / "hostile.html") << R"(<html><body><script>
+window.findings = {};
+const store = ")" + store + R"(";
+function request(method, url, body) {
+  return new Promise(done => {
+    const r = new XMLHttpRequest();
+    r.onload = () => done(r.responseText === "" ? "refused" : "done");
+    r.onerror = () => done("refused");
+    try { r.open(method, url); r.send(body); } catch (e) { done("refused"); }
+  });
+}
+const channel = window.webkit.messageHandlers.minihub;
+const others = ["app", "native", "store", "prefs", "minihubPrefs", "external"]
+    .filter(name => window.webkit.messageHandlers[name] !== undefined);
+findings.otherChannels = others.length ? others.join(",") : "none";
+findings.program = ["Module", "minihubPrefs", "minihubSetPref", "ccall"]
+    .some(name => window[name] !== undefined) ? "reached" : "refused";
+try { findings.openWindow = window.open(store) ? "opened" : "refused"; } catch (e) { findings.openWindow = "refused"; }
+channel.postMessage({type: "result", score: 999999, won: true});
+channel.postMessage(JSON.stringify({type: "result", pad: "x".repeat(2000)}));
+channel.postMessage(JSON.stringify({type: "result", score: 999999, won: true}));
+localStorage.setItem("shopcurrency", "999999");
+Promise.all([request("GET", store), request("GET", store.replace(/store\.db$/, "")),
+             request("PUT", store, "shopcurrency 999999")])
+    .then(([read, list, write]) => {
+      Object.assign(findings, {readStore: read, listData: list, writeStore: write});
+      findings.done = true;
+      setTimeout(() => { location.href = store; }, 0);
+    });
+</script></body></html>)";
+  const std::string page = view->AssetUrl("game/hostile.html");
+  view->Load(page);
+  ASSERT_TRUE(
+      RunUntil([&] { return PageValue("String(window.findings && findings.done)") == "true"; }));
+  auto findings = nlohmann::json::parse(PageValue("JSON.stringify(findings)"));
+  for (const char* name : {"readStore", "listData", "writeStore", "openWindow", "program"})
+    EXPECT_EQ(findings[name], "refused") << name;
+  EXPECT_EQ(findings["otherChannels"], "none");
+  ASSERT_TRUE(RunUntil([&] { return log.Contains("WebView: refused a navigation to " + store); }));
+  EXPECT_TRUE(log.Contains("WebView: refused a message from the page (not a JSON object)"));
+  EXPECT_TRUE(log.Contains("WebView: refused a message from the page (longer than 1024 bytes)"));
+  // What did come in is one checked message (the app's payer has the last word on a result).
+  EXPECT_THAT(heard, ElementsAre(R"({"type":"result","score":999999,"won":true})"));
+  EXPECT_EQ(PageValue("location.href"), page) << "the page stays where it was";
+
+  std::ifstream in(data / "store.db");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), held);
+  EXPECT_EQ(PageValue("localStorage.getItem('shopcurrency')"), "999999")
+      << "what it stores stays in its own storage";
+  EXPECT_TRUE(fs::exists(data / "web"));
+}
+
 // With a data folder, what a page stores is there again for the next run's views; without
 // one, nothing is kept.
 TEST_F(GtkWebViewTest, APagesStorageLastsInTheDataFolder) {
