@@ -89,13 +89,14 @@ void BM_Frame_1000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_1000Components);
 
-// Components without OnFrame are never visited: this frame should cost what an empty one does.
+// Components without OnFrame are never visited: this frame should cost what an empty one does,
+// so both report the time of a whole frame.
 void BM_Frame_1000ComponentsWithoutOnFrame(benchmark::State& state) {
   BenchEngine bench;
   bench.Build([](Scene& scene) {
     for (int i = 0; i < 1000; ++i) scene.CreateObject("o" + std::to_string(i)).AddComponent<Idle>();
   });
-  RunFrames(state, bench, 1000);
+  RunFrames(state, bench, 1, "ns_per_frame");
 }
 BENCHMARK(BM_Frame_1000ComponentsWithoutOnFrame);
 
@@ -126,7 +127,7 @@ BENCHMARK(BM_Frame_1000ServiceLookups);
 void BM_Frame_Empty(benchmark::State& state) {
   BenchEngine bench;
   bench.Build([](Scene&) {});
-  RunFrames(state, bench, 1);
+  RunFrames(state, bench, 1, "ns_per_frame");
 }
 BENCHMARK(BM_Frame_Empty);
 

@@ -237,7 +237,8 @@ MINIHUB_SESSION_COMMAND(set, "set PATH Component.field VALUE",
                ConsoleTextOf(registered.writeSettings(component)[field]));
 }
 
-MINIHUB_SESSION_COMMAND(get, "get PATH Component.field", "prints a declared field of a component") {
+MINIHUB_SESSION_COMMAND(get, "get PATH Component.field",
+                        "prints a declared field or run-time state of a component") {
   if (args.size() != 2) throw SessionError("expected PATH Component.field");
   SceneObject& object = ObjectAt(engine, args[0]);
   auto [type, field] = Qualified(args[1], "field");

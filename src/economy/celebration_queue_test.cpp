@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/engine/scene.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/ui/draw_list.h"
 #include "platform/ui/modal_backdrop.h"
 
 namespace minihub {
@@ -138,6 +141,29 @@ TEST_F(CelebrationQueueTest, CoinsFlyIntoTheBalanceAndThePopUpEnds) {
   EXPECT_EQ(fly->InFlight(), 0);
   EXPECT_TRUE(fly->object().children().empty()) << "every coin is gone";
   EXPECT_EQ(balanceIcon->size.x, 100) << "and the balance is back to its size";
+}
+
+// On a window taller than the design screen the balance is pinned to the window's top, above its
+// design place: the coins fly to where it shows, smoothly, with no jump as they near the top.
+TEST_F(CelebrationQueueTest, OnATallScreenTheCoinsFlyToWhereTheBalanceShows) {
+  ScreenSpace::Of(engine()) = ScreenSpace::Of(ScreenFrame::Fit(360, 800), 360, 800);
+  Build();
+  const Rect balance = balanceIcon->ScreenRect();
+  ASSERT_GT(balance.y, 1800 - 50 + 100) << "the balance is pinned above its design place";
+  fly->Launch({540, 1000}, 1);
+  const SceneObject* coin = fly->object().children().at(0);
+  Vector2 last{540, 1000};
+  float longestStep = 0;
+  while (fly->InFlight() > 0) {
+    const Rect shown = coin->GetComponent<Image>()->ScreenRect();
+    const Vector2 at{shown.x + shown.width / 2, shown.y + shown.height / 2};
+    longestStep = std::max(longestStep, std::hypot(at.x - last.x, at.y - last.y));
+    last = at;
+    Frames(1);
+  }
+  EXPECT_LT(longestStep, 60) << "no jump on the way";
+  EXPECT_NEAR(last.x, balance.x + balance.width / 2, 30);
+  EXPECT_NEAR(last.y, balance.y + balance.height / 2, 30) << "the last frame is at the balance";
 }
 
 TEST_F(CelebrationQueueTest, AHiddenFlyLandsItsCoinsAtOnce) {

@@ -6,6 +6,7 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/ui/draw_list.h"
 
 namespace minihub {
 
@@ -22,18 +23,29 @@ float EaseInOut(float t) {
 
 }  // namespace
 
+// The coins fly in screen units, where the widgets show: on a window of another shape than the
+// design screen the balance is pinned to the top edge, and a coin laid out in design units
+// would jump there as it entered the top band.
 Vector2 CoinFly::TargetPoint() const {
   if (const Image* image = target.get()) {
-    Vector3 at = image->object().WorldPosition();
-    return {at.x, at.y};
+    Rect shown = image->ScreenRect();
+    return {shown.x + shown.width / 2, shown.y + shown.height / 2};
   }
   return {0, 0};
+}
+
+Vector2 CoinFly::OnScreen(Vector2 design) const {
+  const ScreenSpace* space = engine().services().Get<ScreenSpace>();
+  if (space == nullptr) return design;
+  Rect shown = FillScreen({design.x, design.y, 0, 0}, *space);
+  return {shown.x, shown.y};
 }
 
 void CoinFly::Launch(Vector2 from, int32_t count) {
   count = std::clamp(count, 1, kMaxCoins);
   const double now = engine().time().exactUnscaledTime;
   const Vector3 origin = object().WorldPosition();
+  from = OnScreen(from);
   for (int32_t i = 0; i < count; ++i) {
     SceneObject& coin = CreateObject("Coin", &object());
     // A small scatter, so that the coins leave as a handful and not as one.
@@ -46,6 +58,7 @@ void CoinFly::Launch(Vector2 from, int32_t count) {
       image.size = coinSize;
       image.preserveAspect = true;
       image.depth = depth;
+      image.placedOnScreen = true;
     });
     coins_.push_back({coin, start, now + staggerSeconds * static_cast<float>(i)});
     launched++;

@@ -3,11 +3,12 @@
 //
 //   fly.target = balanceIcon;       // the coin of the top bar
 //   fly.Launch({540, 960}, 8);      // eight coins, each a child of the fly's own object
+//                                   // (from: a point of the design screen)
 //
 // Each coin is an Image made at run time under the fly's object, leaving after a small stagger
 // and taking flySeconds of real time (so a paused game still shows it) along an arc; when it
-// reaches the target it is destroyed and counted in `arrived`, and the target's size pops for a
-// moment. Launching while coins are in the air adds to them.
+// reaches the target (where its ScreenRect shows it) it is destroyed and counted in `arrived`, and
+// the target's size pops for a moment. Launching while coins are in the air adds to them.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,7 @@ class CoinFly : public Component {
   };
   void Arrive();
   Vector2 TargetPoint() const;
+  Vector2 OnScreen(Vector2 design) const;
 
   std::vector<Coin> coins_;
   double popUntil_ = -1;

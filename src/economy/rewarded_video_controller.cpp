@@ -136,7 +136,8 @@ void RewardedVideoController::OnCreated() {
   if (useCustomCurrency && !prefs.HasKey(kCurrencyKey)) AddCurrency(startCurrency, false, false);
 
   showedCurrencyValue = static_cast<float>(currency);
-  if (Label* label = currencyLabel.get()) label->text = FloatText(showedCurrencyValue);
+  if (Label* label = currencyLabel.get())
+    label->text = GroupedIntText(TruncateToInt(showedCurrencyValue));
   if (dontUseMultipliers) SetLabelParentActive(multiplierLabel, false);
 }
 

@@ -112,7 +112,7 @@ TEST_F(RewardedVideoControllerTest, FirstRunBalance) {
     EXPECT_EQ(store.HasKey("shopcurrency"), c.stored || !c.changes.empty());
     EXPECT_EQ(store.GetInt("shopcurrency"), c.balance);
     EXPECT_EQ(changes, c.changes);
-    EXPECT_EQ(label("Canvas/Coins").text, std::to_string(c.balance));
+    EXPECT_EQ(label("Canvas/Coins").text, GroupedIntText(c.balance));
     EXPECT_EQ(Played(), c.sounds);
   }
 }
@@ -122,7 +122,7 @@ TEST_F(RewardedVideoControllerTest, StoredBalanceIsReadAtCreation) {
   Build({});
   EXPECT_EQ(rvc().currency, 12345678);
   EXPECT_FLOAT_EQ(rvc().showedCurrencyValue, 12345678.0f);
-  EXPECT_EQ(label("Canvas/Coins").text, "1.234568E+07");  // until the first counting frame
+  EXPECT_EQ(label("Canvas/Coins").text, "12,345,678");
 }
 
 TEST_F(RewardedVideoControllerTest, AddCurrencyRaisesFirstStoresAndReturnsTheValue) {

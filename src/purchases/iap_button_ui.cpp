@@ -83,6 +83,8 @@ void IAPButtonUI::DescribeFields(FieldTable<IAPButtonUI>& t) {
       .Field("nonConsumableItemPrefKey", &IAPButtonUI::nonConsumableItemPrefKey)
       .Field("busyAnimation", &IAPButtonUI::busyAnimation)
       .Field("restoreWindow", &IAPButtonUI::restoreWindow)
+      .Field("restoreMessage", &IAPButtonUI::restoreMessage)
+      .Field("nothingRestoredText", &IAPButtonUI::nothingRestoredText)
       .Field("_productID", &IAPButtonUI::_productID)
       .Field("buttonInit", &IAPButtonUI::buttonInit);
 }
@@ -356,6 +358,7 @@ void IAPButtonUI::RestoreClick() {
   if (button) button->colliderEnabled = false;
   if (titleLabel) titleLabel->object().SetActive(false);
   if (busyAnimation) busyAnimation->SetActive(true);
+  routedAtRestore_ = StorePurchasing::Of(engine()).purchasesRouted();
   Restore();
 }
 
@@ -371,9 +374,20 @@ void IAPButtonUI::OnTransactionsRestored(bool success) {
     return;
   }
   Log::Info("Show Restore Success Dialog!");
+  ShowWhatWasRestored();
   if (restoreWindow) restoreWindow->OpenWindow();
   Prefs().SetInt(kPurchasesRestoredKey, 1);
   if (!isSubscription) DisableButton();
+}
+
+// The store reports restored purchases before the restore's end; none since the click means
+// the account had nothing to bring back, which the player is told rather than "restored".
+void IAPButtonUI::ShowWhatWasRestored() {
+  Label* label = restoreMessage.get();
+  if (label == nullptr || routedAtRestore_ < 0) return;
+  if (!restoredText_) restoredText_ = label->text;
+  bool any = StorePurchasing::Of(engine()).purchasesRouted() > routedAtRestore_;
+  label->text = any ? *restoredText_ : nothingRestoredText;
 }
 
 }  // namespace minihub

@@ -11,6 +11,7 @@
 // economy's deny sound. Frame thread only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,9 @@ class IAPButtonUI : public ProductButton {
   std::string nonConsumableItemPrefKey = "IAPItemOwned_";
   Ref<SceneObject> busyAnimation;
   Ref<PupupWindow> restoreWindow;
+  // The restore window's message: its scene text when purchases came back, else this one.
+  Ref<Label> restoreMessage;
+  std::string nothingRestoredText = "Nothing to restore";
 
   // State.
   std::optional<SubscriptionInfo> subInfo;
@@ -84,12 +88,16 @@ class IAPButtonUI : public ProductButton {
 
  private:
   Task ButtonActive(bool unused);
+  void ShowWhatWasRestored();
   void PayRewards(const Product& product);
   // The popup of a first purchase: what it gave, coins flown into the balance.
   static void CelebratePurchase(const IAPProduct& product);
   IAPPurchasedEvent NoAdsHandler() {
     return IAPPurchasedEvent::Of<&IAPButtonUI::DisableNoAdsButton>(*this);
   }
+
+  int64_t routedAtRestore_ = -1;  // the package's purchase count when the restore began
+  std::optional<std::string> restoredText_;
 };
 
 }  // namespace minihub

@@ -150,11 +150,14 @@ class PurchasesTest : public EngineTest {
 
       SceneObject& window = s.CreateObject("RestoreWindow", &canvas);
       auto& popup = window.AddComponent<PupupWindow>();
+      auto& message = s.CreateObject("Message", &window).AddComponent<Label>();
+      message.text = "Your purchases were restored";
       SceneObject& restore = s.CreateObject("Restore", &canvas);
       restore.AddComponent<Button>();
       restore.AddComponent<IAPButtonUI>([&](IAPButtonUI& b) {
         b.buttonType = ProductButtonType::Restore;
         b.restoreWindow = popup;
+        b.restoreMessage = message;
       });
     });
   }
@@ -459,6 +462,30 @@ TEST_F(PurchasesTest, ARestoreOpensItsWindowAndHidesItsButtonForGood) {
   RestartAndBuild();
   Frames(1);
   EXPECT_FALSE(ButtonObject("").activeSelf());
+}
+
+TEST_F(PurchasesTest, ARestoreSaysWhetherAnythingCameBack) {
+  struct Case {
+    std::vector<std::string> bought;
+    std::string message;
+  };
+  // A consumable is used up: the store has nothing of it to give back.
+  for (const Case& c :
+       {Case{{"noads"}, "Your purchases were restored"}, Case{{}, "Nothing to restore"},
+        Case{{"money50000"}, "Nothing to restore"}}) {
+    store.DeleteAll();
+    account->Clear();
+    RestartAndBuild();
+    Connect();
+    for (const std::string& id : c.bought) Buy(id);
+    Frames(2);
+    Tap(ButtonObject(""));
+    Frames(2);
+    const SceneObject* window = engine().scenes().current().Find("Canvas/RestoreWindow");
+    EXPECT_TRUE(window->activeSelf());
+    EXPECT_EQ(window->Find("Message")->GetComponent<Label>()->text, c.message)
+        << testing::PrintToString(c.bought);
+  }
 }
 
 TEST_F(PurchasesTest, AFailedRestoreLetsThePlayerTryAgain) {

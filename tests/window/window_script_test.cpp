@@ -284,6 +284,34 @@ TEST_F(DesktopWindowScriptTest, ACelebrationsCoinsFlyIntoTheBalanceAndAreGone) {
   EXPECT_LT(Changed(shots[0], shots[2], balanceCoin), 10) << "the balance's coin back to its size";
 }
 
+// On a window taller than the design screen the balance is pinned to the window's top, above
+// its design place. The coins fly into it where it shows: they cross the strip between the two
+// places (a coin aimed at the design place jumped over it as it entered the top band) and none
+// is left when they have landed.
+TEST_F(DesktopWindowScriptTest, OnATallWindowTheCoinsFlyIntoThePinnedBalance) {
+  fs::path before = root / "before.png", after = root / "after.png";
+  std::string script = "resize 360 800\nframes 2\nclock +900\nframes 2\nscreenshot " +
+                       before.string() + "\ntap Chests/FreeChest\nwait 0.4\n";
+  constexpr int kShots = 10;
+  for (int i = 0; i < kShots; ++i)
+    script +=
+        "wait 0.07\nscreenshot " + (root / ("fly" + std::to_string(i) + ".png")).string() + "\n";
+  ASSERT_EQ(Run(script + "wait 3\n", after, "menu"), 0) << Output();
+  Picture first = Picture::Load(before), last = Picture::Load(after);
+  ASSERT_EQ(first.width, 360) << Output();
+  ASSERT_EQ(first.height, 800);
+  // Below the pinned balance (window pixels 12..48), above the coins' path before the band.
+  const Area gap{0, 80, 120, 115};
+  const Area balanceCoin{10, 12, 46, 48};
+  int crossed = 0;
+  for (int i = 0; i < kShots; ++i)
+    crossed = std::max(
+        crossed, Changed(first, Picture::Load(root / ("fly" + std::to_string(i) + ".png")), gap));
+  EXPECT_GT(crossed, 50) << "coins fly through the gap into the pinned balance";
+  EXPECT_EQ(Changed(first, last, gap), 0) << "no coin left on the way";
+  EXPECT_LT(Changed(first, last, balanceCoin), 10) << "the balance's coin back to its size";
+}
+
 // An owned item keeps its place in the store: the no-ads card's picture stays where it was and
 // its price turns into "Owned", with no hole in the grid.
 TEST_F(DesktopWindowScriptTest, AnOwnedStoreCardStaysInPlace) {
@@ -293,9 +321,9 @@ TEST_F(DesktopWindowScriptTest, AnOwnedStoreCardStaysInPlace) {
       << Output();
   Picture shots[] = {Picture::Load(before), Picture::Load(after)};
   for (const Picture& shot : shots) ASSERT_EQ(shot.width, 360) << Output();
-  // The middle of the card's padlock (units 120..138 x 411..429) and its price tag (units
+  // The middle of the card's padlock (units 121..139 x 356..374) and its price tag (units
   // 235..475 x 330..400).
-  const Area padlock{40, 497, 46, 503}, tag{80, 507, 157, 530};
+  const Area padlock{40, 515, 46, 521}, tag{80, 507, 157, 530};
   EXPECT_LT(Changed(shots[0], shots[1], padlock), 4) << "the card's picture is still in place";
   EXPECT_GT(Changed(shots[0], shots[1], tag), 50) << "its price became Owned";
 }

@@ -127,6 +127,7 @@ void Engine::RunRealtime(double fps, const std::function<bool()>& keepRunning) {
 void Engine::Post(std::function<void()> work) {
   std::lock_guard lock(postedMutex_);
   posted_.push_back(std::move(work));
+  anyPosted_.store(true, std::memory_order_release);
 }
 
 void Engine::SetAppPaused(bool paused) {
@@ -135,8 +136,9 @@ void Engine::SetAppPaused(bool paused) {
 
 void Engine::RunPosted() {
   {
+    if (!anyPosted_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(postedMutex_);
-    if (posted_.empty()) return;
+    anyPosted_.store(false, std::memory_order_relaxed);
     running_.swap(posted_);
   }
   for (auto& work : running_) {

@@ -19,6 +19,7 @@
 //   5. due destructions, release of destroyed objects' memory, a pending scene replacement
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -152,6 +153,8 @@ class Engine {
   int commandDepth_ = 0;  // shared: its deleter is made where the type is known
 
   std::mutex postedMutex_;
+  // Set with posted_ non-empty: a frame with nothing posted takes no lock.
+  std::atomic<bool> anyPosted_{false};
   std::vector<std::function<void()>> posted_;
   std::vector<std::function<void()>> running_;
 

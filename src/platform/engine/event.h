@@ -5,9 +5,10 @@
 //   OnCurrencyChange.Raise(250);
 //
 // The list is immutable and replaced as a whole (compare-and-swap) on every change, so any
-// thread may subscribe, unsubscribe or raise without locks, and a Snapshot taken earlier never
-// changes. Subscribe appends (duplicates allowed); Unsubscribe removes the last equal entry.
-// Raise calls a snapshot in order; an exception from a handler ends the raise and propagates.
+// thread may subscribe, unsubscribe or raise, no lock is held while handlers run, and a Snapshot
+// taken earlier never changes. Subscribe appends (duplicates allowed); Unsubscribe removes the last
+// equal entry. Raise calls a snapshot in order; an exception from a handler ends the raise and
+// propagates.
 //
 // A list is a length over storage that successive lists share: Subscribe writes the new entry
 // into the storage's first unused slot (claimed atomically, so only one list ever grows into

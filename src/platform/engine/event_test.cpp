@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -133,6 +134,31 @@ TEST(EventConcurrencyTest, ConcurrentSubscribeAndUnsubscribeLosesNothing) {
       ASSERT_EQ(std::count(list->begin(), list->end(), Delegate<void()>::Bind(&keys[t][i], [] {})),
                 1)
           << "thread " << t << ", subscription " << i;
+}
+
+// Raises on one thread while another changes the list: each raise calls one whole list.
+TEST(EventConcurrencyTest, RaisesWhileAnotherThreadChangesTheList) {
+  Event<> event;
+  static const char key = 0;
+  std::atomic<int> calls{0};
+  const auto handler = Delegate<void()>::Bind(&key, [&calls] { calls++; });
+  event.Subscribe(handler);
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (int i = 0; i < 5000; i++) {
+      event.Subscribe(handler);
+      event.Unsubscribe(handler);
+    }
+    done = true;
+  });
+  while (!done) {
+    const int before = calls;
+    event.Raise();
+    const int called = calls - before;
+    ASSERT_TRUE(called == 1 || called == 2) << called;
+  }
+  changer.join();
+  EXPECT_EQ(event.Snapshot()->size(), 1u);
 }
 
 }  // namespace

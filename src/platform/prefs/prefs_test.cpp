@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -756,6 +757,23 @@ TEST_F(SqliteStoreTest, APauseInWritesFoldsAndEmptiesTheLog) {
     // Past the least time between two checkpoints, so the checkpointer sleeps again.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
+}
+
+// A writer that never pauses still has its log folded back at the cap while it writes, so a
+// reopen after a kill never has a long log to read.
+TEST_F(SqliteStoreTest, AWriterThatNeverPausesKeepsTheLogShort) {
+  const fs::path log = StorePath().string() + "-wal";
+  uintmax_t longest = 0;
+  {
+    SqliteStore store(StorePath());
+    // About 10 MB of log without folds.
+    for (int i = 0; i < 20000; ++i) {
+      store.SetInt("key" + std::to_string(i % 40), i);
+      if (i % 500 == 0) longest = std::max(longest, fs::file_size(log));
+    }
+  }
+  EXPECT_LT(longest, uintmax_t{8} << 20);
+  EXPECT_EQ(SqliteStore(StorePath()).GetInt("key39"), 19999);
 }
 
 }  // namespace

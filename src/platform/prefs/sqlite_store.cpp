@@ -40,9 +40,14 @@ constexpr auto kQuiet = std::chrono::milliseconds(5);
 // Least time between two checkpoints: under a steady stream of writes (one a frame) the log
 // is folded a few times a second, not at every pause.
 constexpr auto kCheckpointGap = std::chrono::milliseconds(250);
-// Log size at which the log is folded and emptied even while writes go on; only a writer that
-// never pauses gets there (the fold then holds it back for a few milliseconds).
-constexpr int64_t kCapBytes = 128 << 20;
+// Log size at which the log is folded and restarted even while writes go on. Reopening after a
+// kill reads the whole log, one read per page (recovery), so the cap bounds that time: a few
+// milliseconds a megabyte. Only a writer that never pauses gets here; the fold then holds it
+// back for its two syncs.
+constexpr int64_t kCapBytes = 2 << 20;
+// From this size on, a writer that does not pause gets passive checkpoints one after another,
+// which copy most of the log into the main file before the cap while the writer goes on.
+constexpr int64_t kCatchUpBytes = 3 << 19;
 // Pages of a new store. A commit appends one page of the table to the log, so small pages keep
 // the log (and the bytes written per write) small; older stores keep the size they have.
 constexpr const char* kNewStorePageSize = "PRAGMA page_size = 512";
@@ -373,6 +378,7 @@ SqliteStore::OpenResult SqliteStore::TryOpen() {
   if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
       sqlite3_step(pageSize) == SQLITE_ROW && sqlite3_column_int(pageSize, 0) > 0) {
     capFrames_ = static_cast<int>(kCapBytes / sqlite3_column_int(pageSize, 0));
+    catchUpFrames_ = static_cast<int>(kCatchUpBytes / sqlite3_column_int(pageSize, 0));
   }
   sqlite3_finalize(pageSize);
 
@@ -624,8 +630,10 @@ int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int walFrames) {
   auto* store = static_cast<SqliteStore*>(self);
   store->commits_.fetch_add(1);
   if (store->idle_.load() && store->idle_.exchange(false)) store->Wake();
+  // Unlocked: a lost notification only delays the checkpoint to the end of the current wait.
   if (walFrames >= store->capFrames_ && !store->capReached_.exchange(true)) {
-    // Unlocked: a lost notification only delays the fold to the end of the current wait.
+    store->wake_.notify_one();
+  } else if (walFrames >= store->catchUpFrames_ && !store->longLog_.exchange(true)) {
     store->wake_.notify_one();
   }
   return SQLITE_OK;
@@ -647,7 +655,9 @@ void SqliteStore::StartCheckpointer() {
       sqlite3_open_v2(pathText_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   checkpointDb_.reset(db);
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Short steps here too: the fold at the cap waits for the writer's lock between two
+    // writes, and the log grows while it sleeps.
+    sqlite3_busy_handler(db, &WaitBriefly, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A first read attaches the connection to the log.
     rc = sqlite3_exec(db, kJournalSizeLimit, nullptr, nullptr, nullptr);
@@ -695,13 +705,15 @@ void SqliteStore::CheckpointLoop() {
   while (!stop_) {
     SleepUntilWritten(checkpointed);
     std::unique_lock lock(wakeMutex_);
-    // Then wait for a pause in the writes, or for the log to reach its cap.
+    // Then wait for a pause in the writes, or for the log to grow long without one.
     bool capped = false;
+    bool catchingUp = false;
     while (!stop_) {
       const uint64_t seen = commits_.load();
-      wake_.wait_for(lock, kQuiet, [&] { return stop_ || capReached_.load(); });
+      wake_.wait_for(lock, kQuiet, [&] { return stop_ || capReached_.load() || longLog_.load(); });
       capped = capReached_.exchange(false);
-      if (capped || commits_.load() == seen) break;
+      catchingUp = longLog_.exchange(false);
+      if (capped || catchingUp || commits_.load() == seen) break;
     }
     if (stop_) break;
     const uint64_t commits = commits_.load();
@@ -710,19 +722,25 @@ void SqliteStore::CheckpointLoop() {
       std::lock_guard busy(checkpointMutex_);
       sqlite3* db = checkpointDb_.get();
       if (capped) {
-        // Writes never paused: fold and empty the log now, holding the writer back meanwhile.
-        Checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE);
+        // Writes never paused: fold the rest (the passive checkpoints below copied most of it)
+        // and have the next write restart the log, holding the writer back meanwhile.
+        Checkpoint(db, SQLITE_CHECKPOINT_RESTART);
+      } else if (catchingUp) {
+        // Writes go on: copy what is in the log now, beside them.
+        Checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
       } else if (CheckpointResult done = Checkpoint(db, SQLITE_CHECKPOINT_PASSIVE);
                  done.ok && done.foldedFrames == done.logFrames) {
         // Everything is folded: empty the log too, unless a writer is back already.
         sqlite3_busy_timeout(db, 0);
         Checkpoint(db, SQLITE_CHECKPOINT_TRUNCATE);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_handler(db, &WaitBriefly, nullptr);
       }
     }
     checkpointed = commits;
     lock.lock();
-    wake_.wait_for(lock, kCheckpointGap, [this] { return stop_.load(); });
+    // Against a long log the next checkpoint follows at once.
+    if (!capped && !catchingUp)
+      wake_.wait_for(lock, kCheckpointGap, [this] { return stop_.load(); });
   }
 }
 

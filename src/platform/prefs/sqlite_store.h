@@ -19,8 +19,11 @@
 // Checkpoints (folding the log into the main file) sync files, and a write issued during a
 // sync can wait in the kernel for milliseconds. So they run on a thread of the store's own with
 // a second connection, when writes pause (5 ms without a commit), at most a few times a second;
-// a checkpoint that folded everything also empties the log. Only a log past its size cap
-// (128 MB: writes without a single pause) is folded while writes go on.
+// a checkpoint that folded everything also empties the log. Writes without a single pause get
+// passive checkpoints one after another once the log passes 1.5 MB, which never hold the
+// writer, and at 2 MB the log is folded and restarted while the writer waits for the fold's
+// syncs: a few milliseconds, once every few thousand writes. That cap keeps the reopen after a
+// kill (which reads the whole log) short.
 #pragma once
 
 #include <atomic>
@@ -142,7 +145,9 @@ class SqliteStore final : public KeyValueStore {
   std::atomic<uint64_t> commits_{0};     // commits since open
   std::atomic<bool> idle_{false};        // the checkpointer sleeps until the next commit
   std::atomic<bool> capReached_{false};  // the log passed its size cap
-  int capFrames_ = 32768;                // the cap in pages of this file
+  std::atomic<bool> longLog_{false};     // the log passed the size where catching up begins
+  int capFrames_ = 4096;                 // the cap in pages of this file
+  int catchUpFrames_ = 3072;
 };
 
 }  // namespace minihub

@@ -8,6 +8,7 @@ namespace minihub {
 
 Rect Widget::ScreenRect() const {
   Rect design = RectAt(object().WorldPosition());
+  if (placedOnScreen) return design;
   // Where the window is not of the design screen's shape, the screen-fill rule places it.
   const ScreenSpace* space = engine().services().Get<ScreenSpace>();
   return space ? FillScreen(design, *space) : design;

@@ -47,6 +47,9 @@ class Widget : public Component {
   int32_t depth = 0;
   Color color;  // colour (a label's text, an image's tint); its alpha is the widget's alpha
   bool colliderEnabled = false;
+  // Its position is in screen units already (a coin flying between two placed widgets): the
+  // screen-fill rule leaves it where it is. Set at run time, not by scene files.
+  bool placedOnScreen = false;
 
   float alpha() const { return color.a; }
   void SetAlpha(float alpha) { color.a = Clamp01(alpha); }

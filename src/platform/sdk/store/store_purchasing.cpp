@@ -66,6 +66,7 @@ std::vector<ProductButton*> StorePurchasing::ButtonsFor(const std::string& produ
 
 bool StorePurchasing::RoutePurchase(const Product& product) {
   bool confirm = false;
+  purchasesRouted_++;
   // A copy: a handler may register more buttons.
   std::vector<Ref<ProductButton>> buttons = buttons_;
   for (const Ref<ProductButton>& button : buttons) {

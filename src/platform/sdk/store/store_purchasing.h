@@ -162,6 +162,9 @@ class StorePurchasing : public StoreController, public ExtensionProvider {
   // Routes this button's product's reports to it from now on (a second call changes nothing).
   void AddButton(ProductButton& button);
   std::vector<ProductButton*> ButtonsFor(const std::string& productId) const;
+  // Completed purchases reported so far, restored ones included: a restore that brought back
+  // nothing leaves it as it was.
+  int64_t purchasesRouted() const { return purchasesRouted_; }
 
   // The engine's package: the one provided to its services, else a new simulation provided
   // there (which starts its store connection).
@@ -175,6 +178,7 @@ class StorePurchasing : public StoreController, public ExtensionProvider {
 
  private:
   std::vector<Ref<ProductButton>> buttons_;
+  int64_t purchasesRouted_ = 0;
 };
 
 }  // namespace minihub
