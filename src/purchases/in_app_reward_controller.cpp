@@ -1,8 +1,10 @@
 #include "purchases/in_app_reward_controller.h"
 
 #include "ads/ads_manager.h"
+#include "economy/crystal_balance.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/engine/component_registry.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/text.h"
 #include "platform/ui/clickable.h"
@@ -31,6 +33,14 @@ void InAppRewardController::ClaimMoney(const std::string& value) {
 }
 
 void InAppRewardController::ClaimCrystals(const std::string& value) {
+  // Kept beside the coins, by the same economy: the store's top bar shows them.
+  if (auto* economy = RewardedVideoController::Instance.get()) {
+    std::optional<int32_t> amount = ParseInt(value);
+    if (!amount)
+      throw InvalidRewardAmount("InvalidRewardAmount: the crystal amount \"" + value +
+                                "\" is not a whole number");
+    CrystalBalance::Add(economy->engine().prefs(), *amount);
+  }
   Log::Info("Crystals Added +" + value);
 }
 

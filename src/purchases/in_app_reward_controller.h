@@ -4,10 +4,11 @@
 //   InAppRewardController::ClaimMoney("50000");   // coins through the economy controller
 //   InAppRewardController::RemoveAds();           // banners and interstitials off for good
 //
-// Each claim logs one info line. ClaimMoney throws InvalidRewardAmount, before its line, for
-// an amount that is not a whole 32-bit number; the caller logs it and goes on. Crystals, video
-// and VIP unlocks, game items, custom rewards and categories are only logged: the economy
-// keeps no balance or switch that they could change.
+// Each claim logs one info line. ClaimMoney and ClaimCrystals throw InvalidRewardAmount, before
+// their line, for an amount that is not a whole 32-bit number; the caller logs it and goes on.
+// Crystals go to CrystalBalance (shown in the store, spent nowhere yet). Video and VIP unlocks,
+// game items, custom rewards and categories are only logged: the economy keeps no balance or
+// switch that they could change.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 
 #include "ads/ads_manager.h"
 #include "ads/mediation_ads_provider.h"
+#include "economy/crystal_balance.h"
 #include "economy/rewarded_video_controller.h"
 #include "platform/assets/asset_database.h"
 #include "platform/engine/text.h"
@@ -279,6 +280,18 @@ TEST_F(PurchasesTest, ACoinPackPaysEveryTimeAndIsReportedOnce) {
   Buy("diamond50");
   EXPECT_EQ(LogCount("Crystals Added +50"), 1);
   EXPECT_EQ(Balance(), start + 100000);
+}
+
+TEST_F(PurchasesTest, CrystalPacksAddUpInTheCrystalBalance) {
+  Build();
+  Connect();
+  Buy("diamond50");
+  Buy("diamond50");
+  EXPECT_EQ(store.GetInt("shopcrystals"), 100);
+  EXPECT_THROW(InAppRewardController::ClaimCrystals("5O"), InvalidRewardAmount);
+  EXPECT_EQ(CrystalBalance::Get(store), 100) << "a bad amount adds nothing";
+  store.SetInt("shopcrystals", 2147483600);
+  EXPECT_EQ(CrystalBalance::Add(store, 100), 2147483647) << "held at the top, not wrapped";
 }
 
 TEST_F(PurchasesTest, ATransactionReportedAgainAfterARestartPaysOnce) {

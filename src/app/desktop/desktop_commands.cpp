@@ -45,12 +45,12 @@ MINIHUB_SESSION_COMMAND(textboxes, "textboxes",
   };
   for (const PlacedLabel& placed : LayOutEveryLabel(engine, window->frame(), fonts))
     for (const TextLine& line : placed.text.lines) {
-      const ScenePainter::DrawnLine drawn =
-          window->painter().MeasureLine(line.text, placed.text.bold, placed.text.fontSize);
+      const double drawn =
+          window->painter().DrawnWidth(line.text, placed.text.bold, placed.text.fontSize);
       Transcript::Print("textbox " + placed.path + " \"" + line.text + "\" size " +
                         FixedText(placed.text.fontSize) + " x " + FixedText(line.x) + " baseline " +
                         FixedText(line.baseline) + " width " + FixedText(line.width) + " drawn " +
-                        FixedText(drawn.width));
+                        FixedText(drawn));
     }
 }
 

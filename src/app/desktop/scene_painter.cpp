@@ -366,11 +366,8 @@ const ScenePainter::LineShape& ScenePainter::LineOf(const std::string& text, boo
   return lineShapes_.emplace(std::move(key), shape).first->second;
 }
 
-ScenePainter::DrawnLine ScenePainter::MeasureLine(const std::string& text, bool bold, double size) {
-  const LineShape& shape = LineOf(text, bold, size);
-  const double k = 1.0 / PANGO_SCALE;
-  return {shape.width, shape.inkX * k, shape.inkY * k - shape.baseline,
-          (shape.inkX + shape.inkWidth) * k, (shape.inkY + shape.inkHeight) * k - shape.baseline};
+double ScenePainter::DrawnWidth(const std::string& text, bool bold, double size) {
+  return LineOf(text, bold, size).width;
 }
 
 const ScenePainter::Outline& ScenePainter::OutlineOf(OutlineKey key) {

@@ -48,13 +48,9 @@ class ScenePainter {
 
   void Paint(cairo_t* cr, Engine& engine, const ScreenFrame& frame);
 
-  // A line of text as pango draws it in the app's font at a size (pixels per em): its width
-  // (the pen's advance) and the ink's box, in pixels from the left end of its baseline.
-  struct DrawnLine {
-    double width = 0;
-    double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
-  };
-  DrawnLine MeasureLine(const std::string& text, bool bold, double size);
+  // The width in pixels (the pen's advance) of a line of text as pango draws it in the app's
+  // font at a size (pixels per em): what the text layout's width is checked against.
+  double DrawnWidth(const std::string& text, bool bold, double size);
 
  private:
   cairo_surface_t* Picture(const std::string& contentPath);
