@@ -1,7 +1,8 @@
 #!/bin/bash
-# Makes the README's screenshots from the desktop window: the menu, the buy dialog of a
-# coin-locked game, the store screen, a game and a game whose page is missing; the progress
-# screen; the economy, services, ads, widgets and demo scenes. Each is a fresh player on its own data folder. Needs a built
+# Makes the README's screenshots from the desktop window: the menu (also at four sizes), the buy
+# dialog of a coin-locked game, the store screen, a game and a game whose page is missing; the
+# progress screen; the economy, services, ads, widgets and demo scenes. Each is a fresh player on
+# its own data folder. Needs a built
 # build/src/app/minihub (with the window) and xvfb-run; writes docs/window-*.png.
 #   tools/make_screenshots.sh [BUILD_DIR] [NAME...]   (only the named shots)
 set -euo pipefail
@@ -31,6 +32,19 @@ wait 1
 carousel center 1
 wait 2
 S
+
+# The same menu on four screens (the README's window-menu-WxH.png): phones of 9:16 and taller,
+# and a tablet.
+for size in 360x640 390x844 412x915 768x1024; do
+  shoot "menu-$size" menu <<S
+resize ${size%x*} ${size#*x}
+wait 1
+clock +900
+wait 1
+carousel center 1
+wait 2
+S
+done
 
 # Enough coins for Stack Up, and its buy dialog.
 shoot dialog menu <<'S'

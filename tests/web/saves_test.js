@@ -1,7 +1,8 @@
 // A write the program has acknowledged survives whatever ends the page, in headless Chromium:
 // a reload that comes right after it (in the same task, and after a few delays), a closed tab
-// and a crashed tab. Prints, for each delay, whether the write survived. Exits 77 (skipped)
-// where Chromium or node-ws is missing.
+// and a crashed tab; so does the store account's record of a purchase right before a reload.
+// Prints, for each delay, whether the write survived. Exits 77 (skipped) where Chromium or
+// node-ws is missing.
 // Usage: node saves_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
@@ -70,10 +71,44 @@ async function main() {
     page = await open();
     check((await coins(page)) === value, `a write right before the tab crashes survives it`);
 
-    // The journal empties once a save has landed.
-    await until(page, `Object.keys(localStorage).every((k) => !k.startsWith("minihub journal"))`,
+    // A purchase right before a reload: the store's account file (beside the store, saved as
+    // late) must not forget it, or the next purchase gets the same transaction id, which the
+    // app has marked paid, and pays nothing. The shop's first coin pack is at (63, 165).
+    const account = `(() => { try { return JSON.parse(FS.readFile("/data/store-account.json",
+      { encoding: "utf8" })).nextTransaction; } catch (e) { return 1; } })()`;
+    const shop = async () => {
+      await page.navigate(`${server.url}index.html?seed=1&scene=store`);
+      await until(page, "window.minihubFirstFrame !== null", "the shop's first frame");
+      await sleep(1500);  // the store connects and the buttons show their prices
+    };
+    // Polls `expression` in the page until it holds, or for `seconds`; whether it held.
+    const held = async (expression, seconds) => {
+      for (let i = 0; i < seconds * 20; i++, await sleep(50))
+        if (await page.evaluate(expression).catch(() => true)) return true;
+      return false;
+    };
+    await shop();
+    const before = await coins(page);
+    const next = await page.evaluate(account);
+    await page.click(63, 165);
+    const reloaded = new Promise((resolve) => page.on("Page.loadEventFired", resolve));
+    check(await held(`window.minihubPrefs().shopcurrency === ${before + 50000} &&
+                      (location.reload(), true)`, 10), "a coin pack is bought and paid");
+    await reloaded;
+    await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
+    await shop();
+    const after = await page.evaluate(account);
+    check(after === next + 1, `the store's account keeps a purchase right before a reload ` +
+                              `(next transaction ${after}, ${next + 1} expected)`);
+    await page.click(63, 165);
+    check(await held(`window.minihubPrefs().shopcurrency === ${before + 100000}`, 10),
+          `the next purchase is paid too (${await coins(page)}, ${before + 100000} expected)`);
+
+    // The journal and the account's copy go once a save has landed.
+    await until(page, `Object.keys(localStorage).every((k) => !k.startsWith("minihub journal") &&
+                                                        !k.startsWith("minihub account"))`,
                 "the journal emptied by a save", 10);
-    check(true, "the journal is emptied once the store is saved");
+    check(true, "the journal and the account's copy are emptied once the store is saved");
   } finally {
     server.close();
     if (page) await page.close();

@@ -40,6 +40,7 @@
 #include "platform/prefs/journaled_store.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
+#include "platform/sdk/store/simulated_store.h"
 #include "platform/web/back_button.h"
 #include "platform/web/web_view_placement.h"
 
@@ -67,6 +68,10 @@ EM_JS(void, minihub_js_sound_start, (const char* source, const char* path, doubl
 // The store's journal in the page's synchronous storage (see OpenJournaledStore).
 EM_JS(int, minihub_js_journal_keep, (const char* entry), {
   return Module.minihubHost.journalKeep(UTF8ToString(entry)) ? 1 : 0;
+});
+// The simulated store's account file, as just saved, kept by the page in the same storage.
+EM_JS(void, minihub_js_account_keep, (const char* file, const char* text), {
+  Module.minihubHost.accountKeep(UTF8ToString(file), UTF8ToString(text));
 });
 // The journal's entries as a JSON list of texts: its size in bytes, then the bytes.
 EM_JS(int, minihub_js_journal_size, (), {
@@ -522,6 +527,13 @@ std::unique_ptr<KeyValueStore> OpenJournaledStore(const std::filesystem::path& f
     int applied = JournaledStore::Replay(*store, kept);
     Log::Info("Browser: " + IntText(applied) + " store change(s) replayed from the journal");
   }
+  // The simulated store's account file beside the store reaches IndexedDB as late: a purchase
+  // just before a reload would be forgotten by the account (the next one would get the same
+  // transaction id, which the app has marked paid). The page keeps its last text as well and
+  // writes it back over the file at the next start.
+  StoreAccount::onSaved = [](const std::filesystem::path& saved, const std::string& text) {
+    minihub_js_account_keep(saved.c_str(), text.c_str());
+  };
   return std::make_unique<JournaledStore>(std::move(store), [](const std::string& entry) {
     return minihub_js_journal_keep(entry.c_str()) != 0;
   });

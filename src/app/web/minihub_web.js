@@ -627,6 +627,47 @@
     for (const [n, key] of journalKeys()) if (n <= upTo) localStorage.removeItem(key);
   }
 
+  // The simulated store's account file beside the store (simulated_store.cpp) reaches
+  // IndexedDB as late: its last saved text is kept too, until a save that started after it has
+  // landed, and written back over the file at the next start (before the program reads it).
+  const ACCOUNT_FILE = "/data/store-account.json";
+  const ACCOUNT = "minihub account " + ACCOUNT_FILE;
+  // [the number of the save that kept it, the text], or null.
+  function keptAccount() {
+    try {
+      const kept = JSON.parse(localStorage.getItem(ACCOUNT));
+      return Array.isArray(kept) && typeof kept[1] === "string" ? kept : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  let accountSeq = keptAccount()?.[0] ?? 0;
+  function accountKeep(file, text) {
+    if (file !== ACCOUNT_FILE || window.minihubStoreLock === "elsewhere") return;
+    try {
+      localStorage.setItem(ACCOUNT, JSON.stringify([accountSeq + 1, text]));
+      accountSeq++;
+      saveSoon();
+    } catch (e) {
+      save();
+    }
+  }
+  function accountDrop(upTo) {
+    const kept = keptAccount();
+    if (kept && kept[0] <= upTo) localStorage.removeItem(ACCOUNT);
+  }
+  function restoreAccount() {
+    const kept = keptAccount();
+    if (!kept || window.minihubStoreLock === "elsewhere") return false;
+    try {
+      FS.writeFile(ACCOUNT_FILE, kept[1]);
+      return true;
+    } catch (e) {
+      console.error("[error] Browser: the store account could not be written back: " + e);
+      return false;
+    }
+  }
+
   let saving = false, saveAgain = false, saveTimer = null;
   function save() {
     if (saveTimer) clearTimeout(saveTimer);
@@ -637,13 +678,14 @@
       return;
     }
     saving = true;
-    const journaled = journalSeq;
+    const journaled = journalSeq, accounted = accountSeq;
     FS.syncfs(false, (error) => {
       saving = false;
       if (error) console.error("[error] Browser: the store was not saved: " + error);
       else {
         window.minihubStoreSaves++;
         journalDrop(journaled);
+        accountDrop(accounted);
       }
       if (saveAgain) {
         saveAgain = false;
@@ -679,6 +721,7 @@
     });
     const setPref = Module.cwrap("minihub_set_pref", "number", ["string", "string"]);
     window.minihubSetPref = (key, value) => setPref(key, JSON.stringify(value)) === 0;
+    const accountRestored = restoreAccount();
     const options = [];
     if (params.get("scene")) options.push("--scene", params.get("scene"));
     options.push("--seed", params.get("seed") || String(Math.floor(Math.random() * 2 ** 31)));
@@ -691,7 +734,7 @@
       loadingFails("The app could not start (see the console).");
       return;
     }
-    if (journalSeq > 0) save();  // what was replayed from the journal
+    if (journalSeq > 0 || accountRestored) save();  // what was replayed or written back
     await nextTask();
     let storeWrites = null;
     // The phone's safe area, as CSS has it (env(safe-area-inset-*) on #safe's padding), read
@@ -898,7 +941,7 @@
     minihubHost: {
       viewCreate, viewLoad, viewBack, viewLook, viewDestroy, viewPost,
       viewReload,
-      soundStart, soundStop, storeLock, journalKeep, journalEntries,
+      soundStart, soundStop, storeLock, journalKeep, journalEntries, accountKeep,
     },
     onRuntimeInitialized() {
       Module._minihub_page_event_js = Module.cwrap("minihub_page_event", null,

@@ -161,9 +161,10 @@ void StoreAccount::Save() const {
   temporary += ".tmp";
   std::error_code error;
   std::filesystem::create_directories(file_.parent_path(), error);
+  const std::string text = json.dump(2) + "\n";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << json.dump(2) << "\n";
+    out << text;
     out.flush();
     if (!out) {
       Log::Error("The store account file " + temporary.string() + " couldn't be written");
@@ -171,9 +172,12 @@ void StoreAccount::Save() const {
     }
   }
   std::filesystem::rename(temporary, file_, error);
-  if (error)
+  if (error) {
     Log::Error("The store account file " + file_.string() +
                " couldn't be replaced: " + error.message());
+    return;
+  }
+  if (onSaved) onSaved(file_, text);
 }
 
 void StoreAccount::Load() {

@@ -69,6 +69,13 @@ class StoreAccount {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // Called after every save of an account file, with the file and the text it now holds: a
+  // host whose files reach lasting storage only some time after a write (the browser's page)
+  // keeps the text somewhere lasting at once. Set by the host; it outlives engines, as the
+  // store does.
+  static inline std::function<void(const std::filesystem::path& file, const std::string& text)>
+      onSaved;
+
  private:
   void Save() const;
   void Load();

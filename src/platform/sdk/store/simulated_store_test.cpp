@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -280,6 +281,34 @@ TEST_F(StoreAccountFileTest, KeepsOwnedAndOpenPurchasesBesideTheAppsStore) {
   std::ofstream(file.string() + ".tmp") << "{\"own";
   StoreAccount::AtFile(file);
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+}
+
+// A host whose files reach lasting storage late (the browser's page) keeps each saved text. The
+// file as lasting storage last had it would repeat an id; the kept text, written back, does not.
+TEST_F(StoreAccountFileTest, AHostGetsEverySavedTextToKeep) {
+  std::vector<std::string> kept;
+  StoreAccount::onSaved = [&](const std::filesystem::path& saved, const std::string& text) {
+    EXPECT_EQ(saved, file);
+    kept.push_back(text);
+  };
+  struct Unset {
+    ~Unset() { StoreAccount::onSaved = nullptr; }
+  } unset;
+  auto read = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto account = StoreAccount::AtFile(file);
+  EXPECT_EQ(account->NewTransactionId(), "TX000001");
+  const std::string lasting = read();
+  EXPECT_EQ(account->NewTransactionId(), "TX000002");
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept.back(), read());
+
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << lasting;
+  EXPECT_EQ(StoreAccount::AtFile(file)->NewTransactionId(), "TX000002");  // repeated
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << kept[1];
+  EXPECT_EQ(StoreAccount::AtFile(file)->NewTransactionId(), "TX000003");
 }
 
 // Each bad file is kept beside the earlier ones, the error says what is wrong in plain words,
