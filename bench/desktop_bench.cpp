@@ -172,7 +172,9 @@ double ProcessTreeMegabytes(int* webkitProcesses = nullptr) {
 
 // The window on the menu, no page shown yet: the memory of the whole process tree once the
 // menu has run for 2 s (WebKit's processes should not be there).
-void BM_WindowMenuMemory(benchmark::State& state) {
+// The window's process tree (the program and the WebKit processes it started), `seconds` into
+// a scene: the menu shows no page; the game scene plays the default web game.
+void WindowSceneMemory(benchmark::State& state, const char* scene, int seconds) {
   if ((!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || !DesktopWindow::InitGtk()) {
     state.SkipWithError("needs a display (run under xvfb-run)");
     return;
@@ -181,18 +183,27 @@ void BM_WindowMenuMemory(benchmark::State& state) {
   int webkitProcesses = 0;
   for (auto _ : state) {
     DesktopWindow window(bench::ContentDir(), 720, 1280);
-    bench::SceneRun run("menu", [&window](Engine& engine) { window.Attach(engine); });
+    bench::SceneRun run(scene, [&window](Engine& engine) { window.Attach(engine); });
     const auto start = std::chrono::steady_clock::now();
     window.RunUntilClosed([&] {
       run.runner().RunRealtimeFrame();
-      return std::chrono::steady_clock::now() - start < std::chrono::seconds(2);
+      return std::chrono::steady_clock::now() - start < std::chrono::seconds(seconds);
     });
     megabytes = ProcessTreeMegabytes(&webkitProcesses);
   }
   state.counters["process_tree_MB"] = megabytes;
   state.counters["webkit_processes"] = webkitProcesses;
 }
+
+void BM_WindowMenuMemory(benchmark::State& state) {
+  WindowSceneMemory(state, "menu", 2);
+}
 BENCHMARK(BM_WindowMenuMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WindowGameMemory(benchmark::State& state) {
+  WindowSceneMemory(state, "game", 4);
+}
+BENCHMARK(BM_WindowGameMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFinishedPage(benchmark::State& state) {
   if ((!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) || !gtk_init_check()) {

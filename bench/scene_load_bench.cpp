@@ -1,11 +1,13 @@
 // Loading a scene file: the shipped economy scene (13 lock items), and the same scene grown to
-// 50, 200 and 1,000 items by copies of one of its items (each a placed prefab, with references
-// into its own parts). Each load is a fresh app process, so the clips' lengths are read as at
-// start-up; the time counted is LoadScene alone: reading, building, references and the creation
-// callbacks.
+// 50, 200, 1,000 and 4,000 items by copies of one of its items (each a placed prefab, with
+// references into its own parts). Each load is a fresh app process, so the clips' lengths are
+// read as at start-up; the time counted is LoadScene alone: reading, building, references and the
+// creation callbacks. Counters: us_per_item (the load's time over its items) and teardown_ms,
+// the time the engine's end takes to destroy the scene again (not in the load's time).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -52,7 +54,7 @@ class GrownScenes {
       fs::copy(fs::path(MINIHUB_SOURCE_CONTENT) / "prefabs", dir_ / "prefabs",
                fs::copy_options::recursive);
     std::string shipped = ReadText(fs::path(MINIHUB_SOURCE_CONTENT) / "scenes/economy.json");
-    for (int items : {13, 50, 200, 1000}) {
+    for (int items : {13, 50, 200, 1000, 4000}) {
       Json scene = Json::parse(shipped);
       Json* games = nullptr;
       for (Json& root : scene["objects"])
@@ -94,6 +96,8 @@ void BM_SceneLoad(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   const std::string name = "economy_" + std::to_string(items);
   LogCapture log;
+  double teardownSeconds = 0;
+  int64_t loads = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -113,11 +117,20 @@ void BM_SceneLoad(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         break;
       }
+      const auto start = std::chrono::steady_clock::now();
       engine.reset();
+      teardownSeconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ++loads;
     }
     state.ResumeTiming();
   }
   state.counters["file_bytes"] = static_cast<double>(grown.Bytes(items));
+  state.counters["us_per_item"] =
+      benchmark::Counter(static_cast<double>(loads) * items,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (loads > 0)
+    state.counters["teardown_ms"] = teardownSeconds * 1000 / static_cast<double>(loads);
   state.SetComplexityN(items);
 }
 BENCHMARK(BM_SceneLoad)
@@ -125,6 +138,7 @@ BENCHMARK(BM_SceneLoad)
     ->Arg(50)
     ->Arg(200)
     ->Arg(1000)
+    ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

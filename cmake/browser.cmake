@@ -92,3 +92,17 @@ if(MINIHUB_TESTS)
   )
   list(JOIN MINIHUB_NODE_SKIPPED_TESTS ":" MINIHUB_NODE_SKIPPED_FILTER)
 endif()
+
+# What the page downloads against how fast it runs: the web preset builds at -O2 (as fast as
+# -O3 here, 2% smaller), while -Os would make the program a fifth smaller but its sessions
+# 2-3 times slower. Code that runs seldom is built for size instead: SQLite (its queries are
+# few, the store keeps its values in memory) and any library listed here.
+set(MINIHUB_WEB_SIZE_LIBS minihub_sqlite3 CACHE STRING
+    "Libraries the browser build optimises for size (-Os) rather than speed")
+function(minihub_web_size_libs)
+  foreach(lib ${MINIHUB_WEB_SIZE_LIBS})
+    if(TARGET ${lib})
+      target_compile_options(${lib} PRIVATE -Os)
+    endif()
+  endforeach()
+endfunction()

@@ -1,8 +1,9 @@
 #!/bin/bash
 # A benchmark, not a test: Lighthouse 12.2.3 (installed locally with npm into build-lighthouse/)
 # in its mobile mode, in Debian's Chromium, against the built page served by tests/web/serve.js.
-# Prints the four scores, the total blocking time, the bytes transferred and the requests.
-#   tools/lighthouse.sh [BUILD_WEB_APP_DIR] [RUNS]   (the median run of RUNS, 1 by default)
+# Prints the four scores, the total blocking time, the bytes transferred and the requests: with
+# RUNS, each run's and the median of each figure.
+#   tools/lighthouse.sh [BUILD_WEB_APP_DIR] [RUNS]   (1 run by default; 3 on a shared machine)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 app=${1:-build-web/src/app/web}
@@ -36,16 +37,32 @@ const fs = require("fs");
 const [work, runs] = process.argv.slice(2);
 const reports = [];
 for (let i = 1; i <= Number(runs); i++) reports.push(JSON.parse(fs.readFileSync(`${work}/run${i}.json`)));
+// Each figure's median over the runs (the machine may be busy: one run alone says little).
+const figures = (r) => {
+  const score = (c) => Math.round(r.categories[c].score * 100);
+  const requests = r.audits["network-requests"].details.items;
+  return {
+    performance: score("performance"), accessibility: score("accessibility"),
+    bestPractices: score("best-practices"), seo: score("seo"),
+    tbt: Math.round(r.audits["total-blocking-time"].numericValue),
+    lcp: Math.round(r.audits["largest-contentful-paint"].numericValue),
+    kib: Math.round(requests.reduce((sum, q) => sum + (q.transferSize || 0), 0) / 1024),
+    requests: requests.length,
+  };
+};
+const all = reports.map(figures);
+const median = (key) => all.map((f) => f[key]).sort((a, b) => a - b)[Math.floor(all.length / 2)];
+if (all.length > 1)
+  all.forEach((f, i) => console.log(`run ${i + 1}: Performance ${f.performance}, TBT ${f.tbt} ms, ` +
+                                    `LCP ${f.lcp} ms, ${f.kib} KiB in ${f.requests} requests`));
+console.log(`Performance ${median("performance")}, Accessibility ${median("accessibility")}, ` +
+            `Best Practices ${median("bestPractices")}, SEO ${median("seo")}` +
+            (all.length > 1 ? ` (medians of ${all.length} runs)` : ""));
+console.log(`Total blocking time ${median("tbt")} ms, largest contentful paint ${median("lcp")} ms`);
+console.log(`Transferred ${median("kib")} KiB in ${median("requests")} requests`);
+// What falls short, in the run of the median performance score.
 reports.sort((a, b) => a.categories.performance.score - b.categories.performance.score);
 const r = reports[Math.floor(reports.length / 2)];
-const score = (c) => Math.round(r.categories[c].score * 100);
-const requests = r.audits["network-requests"].details.items;
-const bytes = requests.reduce((sum, q) => sum + (q.transferSize || 0), 0);
-console.log(`Performance ${score("performance")}, Accessibility ${score("accessibility")}, ` +
-            `Best Practices ${score("best-practices")}, SEO ${score("seo")}`);
-console.log(`Total blocking time ${Math.round(r.audits["total-blocking-time"].numericValue)} ms, ` +
-            `largest contentful paint ${Math.round(r.audits["largest-contentful-paint"].numericValue)} ms`);
-console.log(`Transferred ${Math.round(bytes / 1024)} KiB in ${requests.length} requests`);
 for (const c of ["performance", "accessibility", "best-practices", "seo"])
   for (const ref of r.categories[c].auditRefs) {
     const a = r.audits[ref.id];

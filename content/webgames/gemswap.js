@@ -100,6 +100,7 @@
     hint = null;
     anim = { a, b, t: 0, back: false };
     state = "swapping";
+    Kit.sound("tap");
     return true;
   }
 
@@ -116,6 +117,7 @@
     }
     combo++;
     score += hit.size * 10 * combo;
+    Kit.sound("score");
     for (const i of hit) board[Math.floor(i / cfg.cols)][i % cfg.cols].flash = 1;
     anim = { hit, t: 0 };
     state = "clearing";
@@ -141,6 +143,7 @@
 
   function finish() {
     state = "over";
+    Kit.sound(score >= cfg.target ? "win" : "lose");
     Kit.reportResult({ score, won: score >= cfg.target });
     if (score > best) {
       best = score;
@@ -306,7 +309,10 @@
 
   function down(p) {
     if (state === "over") {
-      if (endButton && Kit.inside(endButton, p)) init();
+      if (endButton && Kit.inside(endButton, p)) {
+        Kit.sound("tap");
+        init();
+      }
       return;
     }
     if (state !== "idle") return;

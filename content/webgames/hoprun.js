@@ -41,6 +41,7 @@
     if (player.jumps >= 2) return;
     player.vy = -cfg.jump * (player.jumps ? 0.85 : 1);
     player.jumps++;
+    Kit.sound("jump");
   }
 
   function spawnObstacle() {
@@ -61,6 +62,7 @@
   function end() {
     state = "over";
     const s = score();
+    Kit.sound("lose");
     Kit.reportResult({ score: s, won: false });
     if (s > best) {
       best = s;
@@ -113,6 +115,7 @@
       if (Math.hypot(c.x - px, c.y - (py - pr)) < 32) {
         c.taken = true;
         coinCount++;
+        Kit.sound("score");
         flashText = { text: "+10", x: c.x, y: c.y, t: 0.6 };
       }
     if (flashText && (flashText.t -= dt) <= 0) flashText = null;
@@ -237,6 +240,7 @@
       jump();
     } else if (state === "running") jump();
     else if (endButton && Kit.inside(endButton, p)) {
+      Kit.sound("tap");
       init();
       layout(w, h);
     }

@@ -1,8 +1,8 @@
 // The small kit every mini-game page shares: a canvas that fills the phone's screen at the
 // device's pixel ratio, pointer input (mouse and touch alike), the score bar, the end-of-round
 // card with its "Play again" button, the best score kept in the page's storage, the demo
-// mode (?demo=1) in which a game plays itself, used to record the menu's previews, and the
-// bridge to the app that hosts the page (below).
+// mode (?demo=1) in which a game plays itself, used to record the menu's previews, small
+// synthesized sound effects, and the bridge to the app that hosts the page (below).
 "use strict";
 
 // The bridge to the app. A game tells it how a round ended with
@@ -20,6 +20,9 @@ const minihub = (() => {
   // A host that never answers is not ours: the game then runs after this long.
   const HOST_SILENT_MS = 2000;
   let paused = hosted && new URLSearchParams(location.search).get("demo") !== "1";
+  // A page opened by itself has sound; a host says otherwise when its switch is off.
+  let soundOn = true;
+  const soundListeners = [];
 
   function send(message) {
     const text = JSON.stringify(message);
@@ -37,6 +40,10 @@ const minihub = (() => {
     clearTimeout(silence);
     if (message.type === "pause") paused = true;
     else if (message.type === "resume") paused = false;
+    else if (message.type === "sound" && typeof message.on === "boolean") {
+      soundOn = message.on;
+      soundListeners.forEach((listener) => listener(soundOn));
+    }
   }
 
   if (framed) {
@@ -58,9 +65,85 @@ const minihub = (() => {
     send({ type: "result", score, won: !!(result && result.won) });
   }
 
-  const api = { reportResult, hostMessage, isPaused: () => paused };
+  // The player asks for the menu (the end card's "Menu"): the host acts as on its back key.
+  function backToMenu() {
+    send({ type: "menu" });
+  }
+
+  const api = {
+    reportResult, backToMenu, hostMessage, hosted,
+    isPaused: () => paused,
+    soundOn: () => soundOn,
+    onSound: (listener) => soundListeners.push(listener),
+  };
   window.minihub = api;
   return api;
+})();
+
+// Sound effects, synthesized with WebAudio: each is a few short tones, so nothing is fetched.
+// Browsers let a page make sound only after a touch, so the audio context is made at the first
+// one and effects asked for before it are dropped. The host's sound switch mutes the output at
+// once, a tone already sounding included.
+const Sound = (() => {
+  // name: [frequency Hz, start s, length s, wave, peak gain, frequency at the end (a slide)]
+  const effects = {
+    tap: [[660, 0, 0.06, "triangle", 0.25]],
+    jump: [[380, 0, 0.14, "square", 0.12, 760]],
+    score: [[880, 0, 0.07, "triangle", 0.25], [1320, 0.06, 0.1, "triangle", 0.22]],
+    miss: [[220, 0, 0.16, "sawtooth", 0.12, 150]],
+    win: [[523, 0, 0.12, "triangle", 0.3], [659, 0.11, 0.12, "triangle", 0.3],
+          [784, 0.22, 0.12, "triangle", 0.3], [1047, 0.33, 0.32, "triangle", 0.3]],
+    lose: [[392, 0, 0.16, "square", 0.14], [330, 0.15, 0.16, "square", 0.14],
+           [247, 0.3, 0.4, "square", 0.14, 196]],
+  };
+  let context = null, output = null, played = 0;
+
+  function unlock() {
+    if (context) {
+      if (context.state === "suspended") context.resume().catch(() => {});
+      return;
+    }
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    try {
+      context = new AudioContext();
+      output = context.createGain();
+      output.gain.value = minihub.soundOn() ? 1 : 0;
+      output.connect(context.destination);
+    } catch (e) {
+      context = null;  // no sound on this device
+    }
+  }
+  ["pointerdown", "touchstart", "keydown"].forEach((type) =>
+    window.addEventListener(type, unlock, { capture: true, passive: true }));
+  minihub.onSound((on) => output && output.gain.setValueAtTime(on ? 1 : 0, context.currentTime));
+
+  function tone([frequency, start, length, wave, peak, slideTo]) {
+    const at = context.currentTime + start;
+    const osc = context.createOscillator(), gain = context.createGain();
+    osc.type = wave;
+    osc.frequency.setValueAtTime(frequency, at);
+    if (slideTo) osc.frequency.exponentialRampToValueAtTime(slideTo, at + length);
+    // A quick rise and an exponential fall, so no tone clicks.
+    gain.gain.setValueAtTime(0.0001, at);
+    gain.gain.exponentialRampToValueAtTime(peak, at + 0.01);
+    gain.gain.exponentialRampToValueAtTime(0.0001, at + length);
+    osc.connect(gain).connect(output);
+    osc.start(at);
+    osc.stop(at + length + 0.02);
+  }
+
+  // Plays one of the effects above; false when it cannot sound (no touch yet, sound off, an
+  // unknown name).
+  function play(name) {
+    const tones = effects[name];
+    if (!tones || !context || !minihub.soundOn() || context.state !== "running") return false;
+    tones.forEach(tone);
+    played++;
+    return true;
+  }
+
+  return { play, names: Object.keys(effects), played: () => played };
 })();
 
 const Kit = (() => {
@@ -216,9 +299,10 @@ const Kit = (() => {
     if (str) text(ctx, str, x, y, fitSize(ctx, str, 19, maxWidth), palette.ink);
   }
 
-  // The end-of-round card. Returns the rect of its button, so the game can test a tap on it.
-  // Its height follows its lines, so the last one keeps clear of the button; under the card a
-  // hint says how to go back to the menu (the phone's back button, which the app hears).
+  // The end-of-round card. Returns the rect of its "Play again" button, so the game can test a
+  // tap on it. Its height follows its lines, so the last one keeps clear of the buttons. In an
+  // app, a "Menu" button beside it goes back to the menu; the kit takes its taps itself.
+  let menuButton = null;
   function endCard(ctx, w, h, heading, lines) {
     ctx.fillStyle = "rgba(10, 5, 30, 0.55)";
     ctx.fillRect(0, 0, w, h);
@@ -236,9 +320,17 @@ const Kit = (() => {
     ctx.fillRect(cx, cy + 30, cw, 24);
     text(ctx, heading, w / 2, cy + 29, fitSize(ctx, heading, 24, cw - 24), "#ffffff");
     shown.forEach((line, i) => cardLine(ctx, line, w / 2, cy + top + i * lineGap, cw - 32));
-    const rect = { x: w / 2 - 95, y: cy + ch - margin - buttonH, w: 190, h: buttonH };
+    const by = cy + ch - margin - buttonH;
+    if (!minihub.hosted) {
+      const rect = { x: w / 2 - 95, y: by, w: 190, h: buttonH };
+      button(ctx, rect, "Play again");
+      return rect;
+    }
+    const gap = 12, inner = cw - 2 * margin, menuW = Math.round((inner - gap) * 0.4);
+    menuButton = { x: cx + margin, y: by, w: menuW, h: buttonH };
+    const rect = { x: cx + margin + menuW + gap, y: by, w: inner - menuW - gap, h: buttonH };
+    button(ctx, menuButton, "Menu", palette.blue);
     button(ctx, rect, "Play again");
-    text(ctx, "Back button: menu", w / 2, cy + ch + 22, 15, "rgba(255,255,255,0.85)", "center", "normal");
     return rect;
   }
 
@@ -272,8 +364,14 @@ const Kit = (() => {
     canvas.addEventListener("pointerdown", (e) => {
       e.preventDefault();
       if (minihub.isPaused()) return;
+      const p = point(e);
+      if (menuButton && inside(menuButton, p)) {
+        Sound.play("tap");
+        minihub.backToMenu();
+        return;
+      }
       canvas.setPointerCapture && canvas.setPointerCapture(e.pointerId);
-      game.down && game.down(point(e));
+      game.down && game.down(p);
     });
     canvas.addEventListener("pointermove", (e) => !minihub.isPaused() && game.move && game.move(point(e)));
     canvas.addEventListener("pointerup", (e) => !minihub.isPaused() && game.up && game.up(point(e)));
@@ -287,6 +385,7 @@ const Kit = (() => {
       const dt = Math.min(0.05, (now - last) / 1000);
       last = now;
       if (!minihub.isPaused()) game.frame(dt);
+      menuButton = null;  // until an end card draws it again
       game.draw(ctx, w, h);
       requestAnimationFrame(tick);
     }
@@ -295,5 +394,6 @@ const Kit = (() => {
   }
 
   return { palette, demo, config, loadBest, saveBest, roundRect, text, sky, hud, button, inside,
-           endCard, stars, star, fitSize, run, reportResult: minihub.reportResult };
+           endCard, stars, star, fitSize, run, reportResult: minihub.reportResult,
+           sound: Sound.play };
 })();

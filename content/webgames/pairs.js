@@ -51,6 +51,7 @@
     if (state !== "play" || card.done || card.target === 1 || open.length >= 2) return;
     card.target = 1;
     open.push(i);
+    Kit.sound("tap");
     if (Kit.demo) demoSeen.set(i, card.k);
     if (open.length === 2) {
       moves++;
@@ -60,6 +61,7 @@
         cards[a].pop = cards[b].pop = 1;
         found++;
         open = [];
+        Kit.sound("score");
         if (found === count / 2) {
           state = "won";
           wait = 0.6;
@@ -67,6 +69,7 @@
       } else {
         state = "miss";
         wait = 0.8;
+        Kit.sound("miss");
       }
     }
   }
@@ -87,6 +90,7 @@
     } else if (state === "won" && (wait -= dt) <= 0) {
       state = "over";
       const stars = rating();
+      Kit.sound("win");
       Kit.reportResult({ score: stars, won: true });
       if (stars > best) {
         best = stars;
@@ -208,6 +212,7 @@
   function down(p) {
     if (state === "over") {
       if (endButton && Kit.inside(endButton, p)) {
+        Kit.sound("tap");
         init();
         layout(w, h);
       }

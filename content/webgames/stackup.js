@@ -61,6 +61,7 @@
       falling.push({ x: moving.x, w: moving.w, y: rowY(blocks.length), vy: 0, i: blocks.length });
       state = "over";
       const s = score();
+      Kit.sound("lose");
       Kit.reportResult({ score: s, won: false });
       if (s > best) {
         best = s;
@@ -72,8 +73,10 @@
       blocks.push({ x: top.x, w: top.w });
       perfectT = 0.8;
       streak++;
+      Kit.sound("score");
     } else {
       streak = 0;
+      Kit.sound("tap");
       const cut = moving.x < top.x ? { x: moving.x, w: top.x - moving.x } : { x: right, w: moving.x + moving.w - right };
       falling.push({ ...cut, y: rowY(blocks.length), vy: 0, i: blocks.length });
       blocks.push({ x: left, w: right - left });
@@ -153,6 +156,7 @@
     if (state === "ready") state = "running";
     else if (state === "running") drop();
     else if (endButton && Kit.inside(endButton, p)) {
+      Kit.sound("tap");
       init();
       layout(w, h);
     }

@@ -174,7 +174,9 @@ void Runner::RunRealtimeFrame() {
 }
 
 void Runner::AfterStep(double seconds) {
-  lastFrame_ = std::chrono::steady_clock::now();
+  // Only real-time frames measure the time between frames. (A clock read is a call out of the
+  // program in the browser: on every frame of a session it was a third of the frame's cost.)
+  if (config_.realtime) lastFrame_ = std::chrono::steady_clock::now();
   // Worker-thread work started in the frame (the analytics SDK's dependency check and its
   // continuation) finishes within it, so readiness lands at the same line on every run and
   // under any load. A held check waits for `analytics release` instead.

@@ -34,7 +34,8 @@ class ChestFirstRun : public Component {
 
 // ChestWaitHint: a tap on a waiting chest says when it will be ready ("Ready in 9 min") in a
 // small bubble over it, for `showSeconds` of real time; the chest itself plays its deny sound.
-// Bound after TimeBasedItem.ShowUserDialog in the chest's click list.
+// Bound before TimeBasedItem.ShowUserDialog in the chest's click list: the tap that opens a
+// ready chest must not read the wait that the opening has just started.
 class ChestWaitHint : public Component {
  public:
   Ref<TimeBasedItem> chest;

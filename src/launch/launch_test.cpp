@@ -23,6 +23,7 @@
 #include "platform/testing/engine_fixture.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/web/back_button.h"
+#include "platform/web/headless_web_view.h"
 #include "platform/web/web_view.h"
 #include "services/analytics.h"
 
@@ -402,6 +403,45 @@ TEST_F(LaunchTest, TheBackButtonGoesBackAPageFirstThenToTheScenesHandler) {
   press();  // the menu has no handler
   EXPECT_THAT(receivers, ElementsAre(BackButton::Receiver::WebView, BackButton::Receiver::App,
                                      BackButton::Receiver::Nobody));
+}
+
+// A game's own "Menu" button: its page's "menu" message does what the back key does, but only
+// from the view the handler names, and not while the game is held under an ad or hidden.
+TEST_F(LaunchTest, ThePagesMenuMessageIsABackPressWhileTheGameIsOnScreen) {
+  WebView* other = nullptr;
+  engine().scenes().Register("game", [this, &other](Scene& s) {
+    web = &s.CreateObject("WebView").AddComponent<WebView>();
+    other = &s.CreateObject("Other").AddComponent<WebView>();
+    SceneObject& menu = s.CreateObject("ToMenu");
+    menu.AddComponent<OpenScene>([](OpenScene& o) {
+      o.sceneName = "menu";
+      o.useSceneParameter = false;
+    });
+    menu.AddComponent<BackButtonHandler>([this](BackButtonHandler& b) { b.webView = *web; });
+  });
+  engine().scenes().LoadScene("game");
+  auto& handler = *engine().scenes().FindObject("ToMenu")->GetComponent<BackButtonHandler>();
+  auto& toMenu = *engine().scenes().FindObject("ToMenu")->GetComponent<OpenScene>();
+  handler.onBack.push_back(Delegate<void()>::Of<&OpenScene::Open>(toMenu));
+  for (WebView* view : {web, other}) view->Load(view->AssetUrl("GameItem3/index.html"));
+  Frames(1);
+  auto says = [&](WebView& view, const std::string& text) {
+    static_cast<HeadlessWebViewBackend*>(view.backend())->PageSays(text);
+    Frames(2);
+    return engine().scenes().current().name();
+  };
+
+  EXPECT_EQ(says(*web, R"({"type":"menu"})"), "game") << "a hidden game's page";
+  EXPECT_TRUE(
+      log.Contains("BackButtonHandler: refused the page's \"menu\" (the game is not on screen)"));
+  web->Show(false, WebViewEdge::None, 0);
+  other->Show(false, WebViewEdge::None, 0);
+  web->SetPagePaused(true);
+  EXPECT_EQ(says(*web, R"({"type":"menu"})"), "game") << "held under an ad";
+  web->SetPagePaused(false);
+  EXPECT_EQ(says(*other, R"({"type":"menu"})"), "game") << "another view's page";
+  EXPECT_EQ(says(*web, R"({"type":"menus"})"), "game");
+  EXPECT_EQ(says(*web, R"({"type":"menu"})"), "menu");
 }
 
 class LaunchCommandsTest : public LaunchTest {

@@ -259,6 +259,11 @@ TEST_F(SelectManagerTest, TheReviewIsConsideredFromTheSecondMenuOfAProcessAboveT
       Build();
       Frames(3);
       launches.push_back(reviewLaunches());
+      // The player answers the store's rating dialog, which ends the launch.
+      if (SceneObject* notNow = engine().scenes().FindObject("ReviewSheet/NotNow")) {
+        Tap(*notNow);
+        Frames(1);
+      }
     }
     EXPECT_EQ(launches, c.launchesAfterMenu) << c.name;
     EXPECT_EQ(SelectManager::selectShowCount, 3) << c.name;

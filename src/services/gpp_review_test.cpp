@@ -20,6 +20,13 @@ using ::testing::ElementsAre;
 class ReviewTest : public EngineTest {
  protected:
   SimulatedReviewApi& api() { return SimulatedReviewApi::Install(engine()); }
+  // The player answers the store's rating dialog, which ends the launch.
+  void AnswerTheDialog() {
+    SceneObject* notNow = engine().scenes().FindObject("ReviewSheet/NotNow");
+    ASSERT_NE(notNow, nullptr) << "no rating dialog is up";
+    Tap(*notNow);
+    Frames(1);
+  }
 
   // A scene "test" with the review component on a device of that API level (no device: no
   // bridge), and the deferred-review check. Loading "test" again builds it the same way.
@@ -86,8 +93,10 @@ TEST_F(ReviewTest, AHandleServesOneLaunch) {
 
   review.TryToLaunchReview();
   Frames(1);
-  EXPECT_THAT(Infos(),
-              ElementsAre("LaunchReview", "Launch Review No Errors!", "Review Launch Complete!"));
+  EXPECT_THAT(Infos(), ElementsAre("LaunchReview")) << "the launch waits for the player";
+  EXPECT_TRUE(review.CanMakeReview());
+  AnswerTheDialog();
+  EXPECT_THAT(Infos(), ElementsAre("Launch Review No Errors!", "Review Launch Complete!"));
   EXPECT_EQ(api().dialogsShown(), 1);
   EXPECT_FALSE(review.CanMakeReview());
   review.TryToLaunchReview();
@@ -101,6 +110,7 @@ TEST_F(ReviewTest, AfterALaunchANewHandleIsRequestedWhenAsked) {
   Frames(1);
   review.TryToLaunchReview();
   Frames(1);
+  AnswerTheDialog();
   EXPECT_EQ(api().requests(), 2);
   Frames(1);
   EXPECT_TRUE(review.CanMakeReview());

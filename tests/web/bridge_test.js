@@ -2,7 +2,9 @@
 // without an interstitial and its page, told to go on, runs; its result is paid once (a repeat
 // is refused, a message from a window that is no game's is not heard) and reaches the wallet
 // back in the menu; on a later launch the page is told to pause while the interstitial covers
-// it (and stays held past its wait for a silent host) and to resume once it closes. Exits 77 (skipped) where Chromium or node-ws is missing.
+// it (and stays held past its wait for a silent host) and to resume once it closes. The app's
+// sound switch, off, reaches the game's kit. Exits 77 (skipped) where Chromium or node-ws is
+// missing.
 // Usage: node bridge_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
@@ -61,9 +63,13 @@ async function main() {
     await sleep(1500);
     const coins = (await page.evaluate("window.minihubPrefs()")).shopcurrency;
 
+    await page.click(287, 30);  // the sound switch: off
+    await until(page, `window.minihubPrefs().SoundVolumeController_isOn === 0`, "the switch off");
     await page.click(180, 350);  // Gem Swap
     await untilInGame(`${KIT}.isPaused()`, false, "the game's page to be told to go on");
     check(!(await page.evaluate(AD_SHOWN)), "a new player's first game opens without an interstitial");
+    await untilInGame(`${KIT}.soundOn()`, false, "the game's page to hear the switch is off");
+    check(true, "the game's page hears the app's sound switch (off)");
 
     // Only the game's own window is heard; the game pays once, after a few seconds of play.
     await page.evaluate(`window.postMessage(JSON.stringify({type: "result", score: 900, won: false}), "*")`);
@@ -101,7 +107,8 @@ async function main() {
     const shownAt = Date.now();
     check(true, "the game is held while the interstitial covers it");
     await until(page, "window.toPages.length > 0", "the host's word to the page");
-    const told = await page.evaluate("window.toPages");
+    // (The sound switch's state, which the page also hears at hello, is not of this check.)
+    const told = (await page.evaluate("window.toPages")).filter((m) => JSON.parse(m).type !== "sound");
     check(told.length === 1 && told[0] === '{"type":"pause"}',
           `the page was told to pause (${JSON.stringify(told)})`);
     // A page that heard nothing from its host would go on by itself after 2 s.

@@ -96,13 +96,26 @@ async function main() {
     check(secondSaid.errors[0] === inUse, `the second tab says why: ${secondSaid.errors[0]}`);
     check((await second.evaluate("window.minihubPrefs().shopcurrency")) === 1234,
           "the second tab shows the first tab's values");
+    // Behind the second tab the first is hidden: the app hears it is paused (and may write, as
+    // it does in the background on a phone) and the first tab saves. What the second tab does
+    // is compared with IndexedDB once that has settled.
+    const settled = await (async () => {
+      let last = await first.evaluate(STORED_FILES);
+      for (let tries = 0; tries < 10; tries++) {
+        await sleep(500);
+        const now = await first.evaluate(STORED_FILES);
+        if (JSON.stringify(now) === JSON.stringify(last)) return now;
+        last = now;
+      }
+      return last;
+    })();
     await write(second, 5, false);
     check((await second.evaluate("window.minihubPrefs().shopcurrency")) === 5,
           "a value the second tab stores lasts for its run");
     await second.evaluate(`window.dispatchEvent(new Event("pagehide"))`);  // as when it goes
     await sleep(1000);
     check((await second.evaluate("window.minihubStoreSaves")) === 0 &&
-          JSON.stringify(await second.evaluate(STORED_FILES)) === JSON.stringify(saved),
+          JSON.stringify(await second.evaluate(STORED_FILES)) === JSON.stringify(settled),
           "nothing the second tab does reaches IndexedDB");
     const others = secondSaid.errors.filter((e) => e !== inUse && !/read-only: could not save/.test(e));
     check(others.length === 0, `no other error in the second tab${others.length ? ": " + others.join("; ") : ""}`);

@@ -12,9 +12,11 @@ const content = path.resolve(process.argv[2] || path.join(__dirname, "../../cont
 const shots = process.argv[3];
 const W = 360, H = 640;
 
-// Every folder of the content with an index.html is a game page.
+// Every folder of the content whose index.html runs the games' kit is a game page (the ad
+// network's advertiser page is not a game).
 const games = fs.readdirSync(content)
-  .filter((d) => fs.existsSync(path.join(content, d, "index.html")))
+  .filter((d) => fs.existsSync(path.join(content, d, "index.html")) &&
+                 fs.readFileSync(path.join(content, d, "index.html"), "utf8").includes("webgames/kit.js"))
   .sort();
 
 // How varied the canvas is: the number of distinct colours in a sample of its pixels.

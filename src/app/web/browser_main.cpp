@@ -3,8 +3,10 @@
 // session script and hands back the transcript. The functions the page calls are the
 // minihub_* exports below; what this side asks of the page goes through Module.minihubHost.
 //
-// Play: minihub_start, then minihub_frame on every animation frame (the frames it runs, the
-// ad overlay's state and the display list to draw), minihub_pointer for the finger,
+// Play: minihub_open_store, then minihub_start in a later task (each is a long piece of work on
+// a phone, so the page yields between them), then minihub_frame on every animation frame (the
+// frames it runs, the ad overlay's state and the display list to draw), minihub_hidden when the
+// page is hidden or shown again, minihub_pointer for the finger,
 // minihub_back for the phone's back button, minihub_safe_area for the edges the phone covers,
 // minihub_close_ad for the ad's close button,
 // minihub_page_event for what an iframe's page did, minihub_page_message for what a game page
@@ -92,6 +94,7 @@ namespace {
 // Where the page's file system has the content and the player's data (mounted by the page).
 constexpr const char* kContentDir = "/content";
 constexpr const char* kDataDir = "/data";
+constexpr const char* kStoreFile = "/data/store.db";  // minihub_web.js's STORE_FILE
 constexpr int kStatusOk = 200;
 constexpr int kStatusNotFound = 404;
 
@@ -132,7 +135,29 @@ class IframeWebViewBackend : public WebViewBackend {
     look_ = look;
     Place();
   }
-  void PostToPage(const std::string& json) override { minihub_js_view_post(id_, json.c_str()); }
+  void PostToPage(const std::string& json) override {
+    if (const std::optional<bool> pause = PauseOrResume(json)) {
+      appPaused_ = *pause;
+      // While the page is hidden the game stays held, whatever the app says.
+      if (held_) {
+        minihub_js_view_post(id_, kPause);
+        return;
+      }
+    }
+    minihub_js_view_post(id_, json.c_str());
+  }
+  // The player left the page (hidden) or came back: the game holds meanwhile, then goes on as
+  // the app last said (an ad over it keeps it held).
+  void Hold(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    if (loading_.empty() && !shown_) return;  // no page yet
+    if (held) {
+      minihub_js_view_post(id_, kPause);
+    } else if (!appPaused_) {
+      minihub_js_view_post(id_, kResume);
+    }
+  }
   // The iframe's own window sent `text` on the page bridge (the page checked the sender).
   void Message(const std::string& text) {
     if (reports_.pageMessage) reports_.pageMessage(text);
@@ -146,6 +171,7 @@ class IframeWebViewBackend : public WebViewBackend {
     if (url.empty()) return;
     if (url != loading_ && reports_.pageStarted) reports_.pageStarted(url);  // a link it followed
     loading_.clear();
+    shown_ = true;
     if (reports_.pageFinished) reports_.pageFinished(kStatusOk, url);
   }
   void Refused(const std::string& address) {
@@ -157,8 +183,24 @@ class IframeWebViewBackend : public WebViewBackend {
   int id_;
   std::filesystem::path contentDir_;
   Reports reports_;
+  static constexpr const char* kPause = R"({"type":"pause"})";
+  static constexpr const char* kResume = R"({"type":"resume"})";
+  // True or false for the bridge's pause or resume, nullopt for any other message.
+  static std::optional<bool> PauseOrResume(const std::string& json) {
+    nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
+    if (!message.is_object() || !message.contains("type") || !message["type"].is_string())
+      return std::nullopt;
+    const std::string& type = message["type"].get_ref<const std::string&>();
+    if (type == "pause") return true;
+    if (type == "resume") return false;
+    return std::nullopt;
+  }
+
   WebViewLook look_;
   std::string loading_;
+  bool shown_ = false;      // a page has loaded
+  bool held_ = false;       // the page is hidden
+  bool appPaused_ = false;  // what the app last told the game
 };
 
 class IframeWebViewPlatform : public WebViewPlatform {
@@ -180,8 +222,14 @@ class IframeWebViewPlatform : public WebViewPlatform {
     for (auto& [id, view] : views_) view->Place();
   }
   const PixelRect& screen() const { return screen_; }
+  void Hold(bool held) {
+    held_ = held;
+    for (auto& [id, view] : views_) view->Hold(held);
+  }
+  bool held() const { return held_; }
 
  private:
+  bool held_ = false;
   int nextId_ = 1;
   std::map<int, IframeWebViewBackend*> views_;
   PixelRect screen_;
@@ -195,6 +243,7 @@ IframeWebViewBackend::IframeWebViewBackend(IframeWebViewPlatform& platform, int 
       reports_(std::move(reports)) {
   platform_.Add(id_, this);
   minihub_js_view_create(id_);
+  held_ = platform_.held();
 }
 
 IframeWebViewBackend::~IframeWebViewBackend() {
@@ -242,22 +291,49 @@ class BrowserApp {
 
   bool Start() { return runner_->Start(); }
 
-  // One animation frame: the game frames due, then the picture of the screen.
+  // One animation frame: the game frames due, then the picture of the screen. The list is
+  // null when the picture is the one of the last frame (nothing ran, nothing moved): the page
+  // then keeps what it drew.
   const std::string& Frame(double now, double cssWidth, double cssHeight, double pixelRatio) {
-    Resize(cssWidth, cssHeight, pixelRatio);
+    const bool resized = Resize(cssWidth, cssHeight, pixelRatio);
     const int steps = pacer_.StepsAt(now);
     if (steps > 0) runner_->RunFrames(steps);
     std::string ad = UpdateAdOverlay(now);
-    const uint64_t stored = StoreSignature();
-    if (stored != storeSignature_) {
-      storeSignature_ = stored;
-      ++storeWrites_;
+    // The data folder's files are looked at a few times a second: the page saves them half a
+    // second after a change anyway.
+    if (++framesSinceStoreCheck_ >= kStoreCheckFrames) {
+      framesSinceStoreCheck_ = 0;
+      const uint64_t stored = StoreSignature();
+      if (stored != storeSignature_) {
+        storeSignature_ = stored;
+        ++storeWrites_;
+      }
     }
     nlohmann::json state{{"ad", ad}, {"storeWrites", storeWrites_}, {"steps", steps}};
-    std::string head = state.dump();
-    head.pop_back();  // the closing brace: the display list follows
-    out_ = head + ",\"list\":" + painter_.Build(runner_->engine(), frame_, width_, height_) + "}";
+    out_ = state.dump();
+    out_.pop_back();  // the closing brace: the display list follows
+    if (steps > 0 || resized || list_.empty()) {
+      std::string list = painter_.Build(runner_->engine(), frame_, width_, height_);
+      if (list != list_) {
+        list_ = std::move(list);
+        out_ += ",\"list\":" + list_ + "}";
+        return out_;
+      }
+    }
+    out_ += ",\"list\":null}";
     return out_;
+  }
+
+  // The page was hidden (the player switched away, the phone's screen went off) or shown
+  // again: the app hears it as a phone app hears it go to the background, and the game page
+  // holds meanwhile. The pause reaches the app at once, in a frame of its own, so that what it
+  // does then (and the page's save after it) happens before the page may be discarded.
+  void SetHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    webViews_->Hold(hidden);
+    runner_->engine().SetAppPaused(hidden);
+    if (hidden) runner_->RunFrames(1);
   }
 
   std::string TextBoxes() { return painter_.TextBoxes(runner_->engine(), frame_); }
@@ -348,7 +424,10 @@ class BrowserApp {
     if (auto* ads = engine.services().Get<SimulatedAdNetwork>()) ads->SetViewer(true);
   }
 
-  void Resize(double cssWidth, double cssHeight, double pixelRatio) {
+  // True when the canvas changed size.
+  bool Resize(double cssWidth, double cssHeight, double pixelRatio) {
+    const double before[] = {width_, height_};
+    const EdgeInsets safeBefore = lastSafeCss_;
     pixelRatio_ = pixelRatio > 0 ? pixelRatio : 1;
     width_ = cssWidth * pixelRatio_;
     height_ = cssHeight * pixelRatio_;
@@ -361,6 +440,10 @@ class BrowserApp {
     // The web views have the whole page but what the phone covers.
     webViews_->SetScreen({safe.left, safe.top, std::max(0.0, cssWidth - safe.left - safe.right),
                           std::max(0.0, cssHeight - safe.top - safe.bottom)});
+    lastSafeCss_ = safe;
+    return width_ != before[0] || height_ != before[1] || safe.left != safeBefore.left ||
+           safe.top != safeBefore.top || safe.right != safeBefore.right ||
+           safe.bottom != safeBefore.bottom;
   }
 
   // A shown interstitial or rewarded video covers the screen for kAdSeconds of real time with
@@ -414,8 +497,13 @@ class BrowserApp {
   EdgeInsets safeCss_;
   int adSecondsLeft_ = 0;
   double adShownAt_ = -1, adShownSince_ = 0;
+  EdgeInsets lastSafeCss_;
+  bool hidden_ = false;
+  static constexpr int kStoreCheckFrames = 15;
+  int framesSinceStoreCheck_ = kStoreCheckFrames;
   uint64_t storeSignature_ = 0;
   int64_t storeWrites_ = 0;
+  std::string list_;  // the display list last sent
   std::string out_;
 };
 
@@ -452,6 +540,16 @@ std::unique_ptr<KeyValueStore> OpenJournaledStore(const std::filesystem::path& f
 }
 
 std::unique_ptr<BrowserApp> app;
+
+// The store opened by minihub_open_store for minihub_start, and what it logged meanwhile (the
+// app's log starts with the app): logged again once the app is there.
+std::unique_ptr<KeyValueStore> openedStore;
+class HeldLog : public LogSink {
+ public:
+  void Write(LogLevel level, std::string_view text) override { lines.emplace_back(level, text); }
+  std::vector<std::pair<LogLevel, std::string>> lines;
+};
+HeldLog openedStoreLog;
 std::string transcript;
 
 std::vector<std::string> Lines(const char* text) {
@@ -467,6 +565,19 @@ std::vector<std::string> Lines(const char* text) {
 
 extern "C" {
 
+// Opens the player's store ahead of minihub_start, so that the start's work is split in two.
+EMSCRIPTEN_KEEPALIVE void minihub_open_store() {
+  using namespace minihub;
+  if (app || openedStore) return;
+  Log::AddSink(&openedStoreLog);
+  try {
+    openedStore = OpenJournaledStore(kStoreFile);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("The store could not be opened: ") + e.what());
+  }
+  Log::RemoveSink(&openedStoreLog);
+}
+
 // Plays the app: `options` are program options, one a line (--scene NAME, --seed N). Returns
 // 0, or 1 when it could not start (the reason is on the console).
 EMSCRIPTEN_KEEPALIVE int minihub_start(const char* options) {
@@ -474,8 +585,11 @@ EMSCRIPTEN_KEEPALIVE int minihub_start(const char* options) {
   if (app) return 0;
   RunnerConfig config;
   config.contentDir = kContentDir;
-  config.storeFile = std::filesystem::path(kDataDir) / "store.db";
-  config.openStore = OpenJournaledStore;
+  config.storeFile = kStoreFile;
+  config.openStore = [](const std::filesystem::path& file) {
+    if (openedStore) return std::move(openedStore);
+    return OpenJournaledStore(file);
+  };
   std::vector<std::string> words = Lines(options);
   for (size_t i = 0; i + 1 < words.size(); i += 2) {
     if (words[i] == "--scene") config.scene = words[i + 1];
@@ -483,6 +597,8 @@ EMSCRIPTEN_KEEPALIVE int minihub_start(const char* options) {
   }
   try {
     app = std::make_unique<BrowserApp>(std::move(config));
+    for (const auto& [level, text] : openedStoreLog.lines) Log::Write(level, text);
+    openedStoreLog.lines.clear();
     if (!app->Start()) {
       app.reset();
       return 1;
@@ -511,6 +627,11 @@ EMSCRIPTEN_KEEPALIVE const char* minihub_frame(double now, double cssWidth, doub
 // The finger at (x, y) CSS pixels of the canvas: 0 down, 1 moved, 2 up, 3 cancelled.
 EMSCRIPTEN_KEEPALIVE void minihub_pointer(int phase, double x, double y) {
   if (minihub::app) minihub::app->Pointer(phase, x, y);
+}
+
+// 1: the page is hidden; 0: shown again.
+EMSCRIPTEN_KEEPALIVE void minihub_hidden(int hidden) {
+  if (minihub::app) minihub::app->SetHidden(hidden != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void minihub_back() {

@@ -6,8 +6,9 @@
 // instead of playing, and leaves its transcript in window.minihubTranscript with
 // window.minihubDone set; window.minihubFirstFrame is the time (performance.now(), ms) of the
 // first frame drawn when playing, window.minihubPrefs() what the player's store holds and
-// window.minihubSetPref(key, value) stores a value as the app does. ?scene=NAME plays another
-// scene; ?seed=N fixes the seed. window.minihubStoreLock is "held" when this tab has the store,
+// window.minihubSetPref(key, value) stores a value as the app does. window.minihubLoading is
+// the loading screen's progress (0..1, then "done" once the app draws). ?scene=NAME plays
+// another scene; ?seed=N fixes the seed. window.minihubStoreLock is "held" when this tab has the store,
 // "elsewhere" when another tab has it (this one shows its values and never saves), "none" where
 // the browser cannot lock.
 "use strict";
@@ -19,12 +20,54 @@
   const views = document.getElementById("views");
   const adLayer = document.getElementById("ad");
   const status = document.getElementById("status");
+  const loadingScreen = document.getElementById("loading");
+  const progress = document.getElementById("progress");
 
   window.minihubDone = false;
   window.minihubTranscript = null;
   window.minihubFirstFrame = null;
   window.minihubStoreSaves = 0;
   window.minihubGamesWarm = 0;  // games whose origin's worker is installed
+  window.minihubLoading = 0;
+
+  // The loading screen: the share of the program and its content downloaded (by their sizes
+  // as served, uncompressed: index.html's data-sizes), then the start, until the first frame.
+  const downloaded = { "minihub-web.wasm": 0, "minihub-web.data": 0 };
+  let loadingFailed = false;
+  function loadingShows(share, text) {
+    if (window.minihubLoading === "done" || loadingFailed) return;
+    window.minihubLoading = Math.max(window.minihubLoading, Math.min(1, share));
+    const percent = Math.round(window.minihubLoading * 100);
+    if (progress.value !== percent) progress.value = percent;
+    if (text && status.textContent !== text) status.textContent = text;
+  }
+  // The loading screen stays, saying why.
+  function loadingFails(text) {
+    loadingFailed = true;
+    status.textContent = text;
+  }
+  function downloadProgress() {
+    const sizes = JSON.parse((document.currentScript && document.currentScript.dataset.sizes) ||
+                             "{}");
+    return (file, bytes) => {
+      downloaded[file] = bytes;
+      let total = 0, got = 0;
+      for (const name of Object.keys(downloaded)) {
+        total += sizes[name] || 0;
+        got += Math.min(downloaded[name], sizes[name] || 0);
+      }
+      // The download is most of the wait; the start is the last tenth.
+      if (total > 0) loadingShows(0.9 * (got / total), "Loading…");
+    };
+  }
+  const downloadedBytes = downloadProgress();
+  function loadingDone() {
+    window.minihubLoading = "done";
+    loadingScreen.remove();
+  }
+  // The main thread's work is split in tasks a phone runs in under 50 ms each, where it can:
+  // the page yields to the browser (input, painting) between them.
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
   const rgba = (c) =>
     `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${c[3]})`;
@@ -70,11 +113,17 @@
       pictures.set(path, shown);
       contentFile(path)
         .then((bytes) => createImageBitmap(new Blob([bytes])))
-        .then((bitmap) => (shown.bitmap = bitmap))
+        .then((bitmap) => {
+          shown.bitmap = bitmap;
+          redraw = true;
+        })
         .catch((e) => console.warn(`[warning] Browser: cannot draw the picture ${path} (${e.message})`));
     }
     return shown.bitmap;
   }
+
+  // Set when something arrived that the last frame's picture lacks: it is drawn again.
+  let redraw = false;
 
   // A sprite as drawn at its size (sliced, tinted), made once and then blended in place.
   const sized = new Map();
@@ -121,7 +170,10 @@
       video = { bytes: null, shown: -1, canvas: null };
       videos.set(path, video);
       contentFile(path)
-        .then((b) => (video.bytes = new Uint8Array(b)))
+        .then((b) => {
+          video.bytes = new Uint8Array(b);
+          redraw = true;
+        })
         .catch((e) => console.warn(`[warning] Browser: ${path} shows no pictures (${e.message})`));
     }
     if (!video.bytes) return null;
@@ -645,9 +697,11 @@
     if (!saveTimer) saveTimer = setTimeout(save, 500);
   }
 
-  function play() {
+  async function play() {
+    const openStore = Module.cwrap("minihub_open_store", null, []);
     const start = Module.cwrap("minihub_start", "number", ["string"]);
     const frame = Module.cwrap("minihub_frame", "string", ["number", "number", "number", "number"]);
+    const hidden = Module.cwrap("minihub_hidden", null, ["number"]);
     const pointer = Module.cwrap("minihub_pointer", null, ["number", "number", "number"]);
     const back = Module.cwrap("minihub_back", null, []);
     const closeAd = Module.cwrap("minihub_close_ad", null, []);
@@ -671,43 +725,95 @@
     const options = [];
     if (params.get("scene")) options.push("--scene", params.get("scene"));
     options.push("--seed", params.get("seed") || String(Math.floor(Math.random() * 2 ** 31)));
+    loadingShows(0.93, "Starting…");
+    await nextTask();
+    openStore();
+    loadingShows(0.96);
+    await nextTask();
     if (start(options.join("\n")) !== 0) {
-      status.textContent = "The app could not start (see the console).";
+      loadingFails("The app could not start (see the console).");
       return;
     }
-    status.remove();
     if (journalSeq > 0 || accountRestored) save();  // what was replayed or written back
+    await nextTask();
     let storeWrites = null;
-    // The phone's safe area, as CSS has it (env(safe-area-inset-*) on #safe's padding).
+    // The phone's safe area, as CSS has it (env(safe-area-inset-*) on #safe's padding), read
+    // again when the page changes size.
     const safeProbe = document.getElementById("safe");
     let safeKey = "";
+    let safeStale = true;
+    window.addEventListener("resize", () => (safeStale = true));
+    let shownList = null;
+    let ticking = 0;  // the animation frame asked for, 0 while hidden
     function tick(now) {
+      ticking = 0;
+      if (document.hidden) return;
       const width = canvas.clientWidth, height = canvas.clientHeight;
-      const inset = getComputedStyle(safeProbe);
-      const edges = ["Left", "Top", "Right", "Bottom"].map((e) => parseFloat(inset["padding" + e]) || 0);
-      if (edges.join() !== safeKey) {
-        safeKey = edges.join();
-        safeArea(...edges);
+      if (safeStale) {
+        safeStale = false;
+        const inset = getComputedStyle(safeProbe);
+        const edges = ["Left", "Top", "Right", "Bottom"].map((e) => parseFloat(inset["padding" + e]) || 0);
+        if (edges.join() !== safeKey) {
+          safeKey = edges.join();
+          safeArea(...edges);
+        }
       }
       const ratio = window.devicePixelRatio || 1;
-      if (canvas.width !== Math.round(width * ratio)) canvas.width = Math.round(width * ratio);
-      if (canvas.height !== Math.round(height * ratio)) canvas.height = Math.round(height * ratio);
+      let resized = false;
+      if (canvas.width !== Math.round(width * ratio)) {
+        canvas.width = Math.round(width * ratio);
+        resized = true;
+      }
+      if (canvas.height !== Math.round(height * ratio)) {
+        canvas.height = Math.round(height * ratio);
+        resized = true;
+      }
       const text = frame(now / 1000, width, height, ratio);
       if (text) {
         const state = JSON.parse(text);
-        draw(state.list);
-        const [sx, sy, sw, sh] = state.list.screen.map((v) => v / ratio);
-        Object.assign(adLayer.style, { left: sx + "px", top: sy + "px", width: sw + "px",
-                                       height: sh + "px" });
+        // No list: the picture of the last frame, drawn again only when the canvas was
+        // cleared or a picture it lacked arrived.
+        if (state.list) shownList = state.list;
+        if (shownList && (state.list || resized || redraw)) {
+          redraw = false;
+          draw(shownList);
+          const [sx, sy, sw, sh] = shownList.screen.map((v) => v / ratio);
+          Object.assign(adLayer.style, { left: sx + "px", top: sy + "px", width: sw + "px",
+                                         height: sh + "px" });
+        }
         adLayer.style.display = state.ad ? "flex" : "none";
         adLayer.querySelector(".countdown").textContent = state.ad;
         if (storeWrites !== null && state.storeWrites !== storeWrites) saveSoon();
         storeWrites = state.storeWrites;
-        if (window.minihubFirstFrame === null) window.minihubFirstFrame = performance.now();
+        if (window.minihubFirstFrame === null) {
+          window.minihubFirstFrame = performance.now();
+          loadingDone();
+        }
       }
-      requestAnimationFrame(tick);
+      ticking = requestAnimationFrame(tick);
     }
-    loadFonts().then(() => requestAnimationFrame(tick));
+    // The first frame waits for the fonts.
+    loadFonts().then(() => {
+      if (!ticking) ticking = requestAnimationFrame(tick);
+    });
+
+    // A hidden page is a phone app in the background: no frames, no sound, the game held (the
+    // app hears it as a pause), and the store saved; all of it goes on when it is shown again.
+    let audioWasOn = false;
+    document.addEventListener("visibilitychange", () => {
+      if (document.hidden) {
+        if (ticking) cancelAnimationFrame(ticking);
+        ticking = 0;
+        hidden(1);
+        audioWasOn = audio !== null && audio.state === "running";
+        if (audioWasOn) audio.suspend();
+        save();
+      } else {
+        hidden(0);
+        if (audioWasOn) audio.resume();
+        if (!ticking) ticking = requestAnimationFrame(tick);
+      }
+    });
 
     // One finger: the primary pointer (the mouse, or the first touch).
     const at = (e) => {
@@ -737,7 +843,6 @@
       back();
       history.pushState({ minihub: true }, "");
     });
-    document.addEventListener("visibilitychange", () => document.hidden && save());
     window.addEventListener("pagehide", save);
   }
 
@@ -801,6 +906,38 @@
     locateFile: (name, prefix) => prefix + (files[name] || name),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    // The content's download, as the loader reports it: "Downloading data... (GOT/TOTAL)".
+    setStatus(text) {
+      const counted = /\((\d+)\/\d+\)/.exec(text || "");
+      if (counted) downloadedBytes("minihub-web.data", Number(counted[1]));
+    },
+    // The program compiles as it streams in (the browser feeds the compiler itself); a copy
+    // of the stream counts its bytes for the loading screen.
+    instantiateWasm(imports, done) {
+      const file = "minihub-web.wasm";
+      fetch(files[file] || file, { credentials: "same-origin" })
+        .then((response) => {
+          if (!response.ok) throw new Error(`${file}: ${response.status}`);
+          if (!response.body) return response;
+          const reader = response.clone().body.getReader();
+          let got = 0;
+          const count = () => reader.read().then(({ done, value }) => {
+            if (done) return;
+            got += value.byteLength;
+            downloadedBytes(file, got);
+            count();
+          }).catch(() => {});
+          count();
+          return response;
+        })
+        .then((response) => WebAssembly.instantiateStreaming(response, imports))
+        .then((result) => done(result.instance, result.module))
+        .catch((e) => {
+          console.error("[error] Browser: the program could not be loaded: " + e.message);
+          loadingFails("The app could not be loaded (see the console).");
+        });
+      return {};
+    },
     minihubHost: {
       viewCreate, viewLoad, viewBack, viewLook, viewDestroy, viewPost,
       viewReload,

@@ -1,9 +1,10 @@
 // Makes the page's folder after each link of minihub-web: copies the page's own files beside
 // the program, gives the program's files and the page's script names with their content's hash
-// (served for a year: a new version has new names) and index.html those names, writes the
-// service workers with this version's files (sw.js for the app's shell, games_sw.js with the
-// content folder's for the games' origins) and precache.json, and puts a gzip and a brotli
-// copy beside every file the page loads, for the server to send as they are.
+// (served for a year: a new version has new names) and index.html those names and sizes (for
+// the loading screen's progress), writes the service workers with this version's files (sw.js
+// for the app's shell, games_sw.js with the content folder's for the games' origins) and
+// precache.json, and puts a gzip and a brotli copy beside every file the page loads, for the
+// server to send as they are.
 //   node pack_page.js SOURCE_WEB_DIR OUT_DIR CONTENT_DIR
 "use strict";
 
@@ -57,7 +58,9 @@ const index = fs.readFileSync(path.join(source, "index.html"), "utf8")
   .replace('<script src="minihub_web.js"></script>',
            `<script src="${names["minihub_web.js"]}" data-files='${JSON.stringify({
              "minihub-web.wasm": names["minihub-web.wasm"],
-             "minihub-web.data": names["minihub-web.data"] })}'></script>`)
+             "minihub-web.data": names["minihub-web.data"] })}' data-sizes='${JSON.stringify({
+             "minihub-web.wasm": fs.statSync(path.join(out, "minihub-web.wasm")).size,
+             "minihub-web.data": fs.statSync(path.join(out, "minihub-web.data")).size })}'></script>`)
   .replace('<script src="minihub-web.js" async></script>',
            `<script src="${names["minihub-web.js"]}" async></script>`);
 const shell = ["./", "index.html", "manifest.webmanifest", "icons/icon-32.png",

@@ -28,6 +28,7 @@
 #include "platform/portable/bit_cast.h"
 #include "platform/prefs/journaled_store.h"
 #include "platform/prefs/memory_store.h"
+#include "platform/prefs/sqlite_memory.h"
 #include "platform/prefs/sqlite_store.h"
 #include "platform/prefs/store_transaction.h"
 #include "platform/testing/temp_dir.h"
@@ -774,6 +775,36 @@ TEST_F(SqliteStoreTest, AWriterThatNeverPausesKeepsTheLogShort) {
   }
   EXPECT_LT(longest, uintmax_t{8} << 20);
   EXPECT_EQ(SqliteStore(StorePath()).GetInt("key39"), 19999);
+}
+
+// SQLite's blocks come back from the free lists whole: sizes, contents across a resize, reuse;
+// and a store over them keeps its values.
+TEST_F(SqliteStoreTest, RecycledSqliteMemoryKeepsSizesAndContents) {
+  if (!InstallRecyclingSqliteMemory()) GTEST_SKIP() << "SQLite was in use before, or sanitized";
+  for (int size : {1, 15, 16, 17, 1000, 4095, 4096, 4097, 100000}) {
+    SCOPED_TRACE(size);
+    auto* block = static_cast<unsigned char*>(sqlite3_malloc(size));
+    ASSERT_NE(block, nullptr);
+    EXPECT_GE(sqlite3_msize(block), static_cast<sqlite3_uint64>(size));
+    for (int i = 0; i < size; ++i) block[i] = static_cast<unsigned char>(i * 7);
+    auto* grown = static_cast<unsigned char*>(sqlite3_realloc(block, 2 * size + 1));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_GE(sqlite3_msize(grown), static_cast<sqlite3_uint64>(2 * size + 1));
+    for (int i = 0; i < size; ++i) ASSERT_EQ(grown[i], static_cast<unsigned char>(i * 7)) << i;
+    sqlite3_free(grown);
+  }
+  void* first = sqlite3_malloc(100);
+  sqlite3_free(first);
+  void* again = sqlite3_malloc(120);  // the same class of 128 bytes
+  EXPECT_EQ(again, first);
+  sqlite3_free(again);
+
+  {
+    SqliteStore store(StorePath());
+    for (int i = 0; i < 200; ++i)
+      store.SetString("key" + std::to_string(i % 7), std::string(i, 'x'));
+  }
+  EXPECT_EQ(SqliteStore(StorePath()).GetString("key3"), std::string(199, 'x'));
 }
 
 }  // namespace

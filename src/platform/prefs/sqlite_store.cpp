@@ -20,6 +20,7 @@
 #include "platform/portable/rename_no_replace.h"
 #include "platform/portable/store_lock.h"
 #include "platform/portable/threads.h"
+#include "platform/prefs/sqlite_memory.h"
 
 namespace minihub {
 namespace {
@@ -48,6 +49,10 @@ constexpr int64_t kCapBytes = 2 << 20;
 // From this size on, a writer that does not pause gets passive checkpoints one after another,
 // which copy most of the log into the main file before the cap while the writer goes on.
 constexpr int64_t kCatchUpBytes = 3 << 19;
+// A log this long means the checkpointer is late (a busy machine keeps its thread off the
+// processor): the writer then folds the log itself after its commit, so the bound holds
+// whatever the scheduling.
+constexpr int64_t kWriterFoldBytes = 3 << 20;
 // Pages of a new store. A commit appends one page of the table to the log, so small pages keep
 // the log (and the bytes written per write) small; older stores keep the size they have.
 constexpr const char* kNewStorePageSize = "PRAGMA page_size = 512";
@@ -197,6 +202,7 @@ void SqliteStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const 
 
 SqliteStore::SqliteStore(std::filesystem::path path)
     : path_(std::move(path)), pathText_(path_.string()) {
+  InstallRecyclingSqliteMemory();
   Open();
 }
 
@@ -379,6 +385,7 @@ SqliteStore::OpenResult SqliteStore::TryOpen() {
       sqlite3_step(pageSize) == SQLITE_ROW && sqlite3_column_int(pageSize, 0) > 0) {
     capFrames_ = static_cast<int>(kCapBytes / sqlite3_column_int(pageSize, 0));
     catchUpFrames_ = static_cast<int>(kCatchUpBytes / sqlite3_column_int(pageSize, 0));
+    writerFoldFrames_ = static_cast<int>(kWriterFoldBytes / sqlite3_column_int(pageSize, 0));
   }
   sqlite3_finalize(pageSize);
 
@@ -564,7 +571,17 @@ int SqliteStore::Step(sqlite3_stmt* statement) {
   sqlite3_reset(statement);
   // The bound texts belong to the caller.
   sqlite3_clear_bindings(statement);
+  if (writerFolds_ && !inTransaction_) FoldLog();
   return rc;
+}
+
+// The writer's own fold, with the syncs a fold needs (its connection does not sync otherwise).
+void SqliteStore::FoldLog() {
+  writerFolds_ = false;
+  sqlite3* db = db_.get();
+  if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  Checkpoint(db, SQLITE_CHECKPOINT_RESTART);
+  sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 }
 
 void SqliteStore::Write(sqlite3_stmt* statement, std::string_view key) {
@@ -631,7 +648,9 @@ int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int walFrames) {
   store->commits_.fetch_add(1);
   if (store->idle_.load() && store->idle_.exchange(false)) store->Wake();
   // Unlocked: a lost notification only delays the checkpoint to the end of the current wait.
-  if (walFrames >= store->capFrames_ && !store->capReached_.exchange(true)) {
+  if (walFrames >= store->writerFoldFrames_ && store->checkpointThread_.joinable()) {
+    store->writerFolds_ = true;  // after this commit's statement returns (FoldLog)
+  } else if (walFrames >= store->capFrames_ && !store->capReached_.exchange(true)) {
     store->wake_.notify_one();
   } else if (walFrames >= store->catchUpFrames_ && !store->longLog_.exchange(true)) {
     store->wake_.notify_one();

@@ -23,7 +23,8 @@
 // passive checkpoints one after another once the log passes 1.5 MB, which never hold the
 // writer, and at 2 MB the log is folded and restarted while the writer waits for the fold's
 // syncs: a few milliseconds, once every few thousand writes. That cap keeps the reopen after a
-// kill (which reads the whole log) short.
+// kill (which reads the whole log) short. Should the checkpointer fall behind (a machine too busy
+// to run its thread), the writer folds the log itself at 3 MB.
 #pragma once
 
 #include <atomic>
@@ -94,6 +95,7 @@ class SqliteStore final : public KeyValueStore {
   OpenResult LoadMirror();
   void Close();
   int Step(sqlite3_stmt* statement);
+  void FoldLog();
   template <typename BindValue>
   void Save(std::string_view key, bool known, const BindValue& bindValue);
   void Write(sqlite3_stmt* statement, std::string_view key);
@@ -148,6 +150,8 @@ class SqliteStore final : public KeyValueStore {
   std::atomic<bool> longLog_{false};     // the log passed the size where catching up begins
   int capFrames_ = 4096;                 // the cap in pages of this file
   int catchUpFrames_ = 3072;
+  int writerFoldFrames_ = 6144;  // the checkpointer is late: the writer folds (FoldLog)
+  bool writerFolds_ = false;
 };
 
 }  // namespace minihub

@@ -108,8 +108,16 @@ void Input::Tap(SceneObject& object) {
   });
 }
 
+namespace {
+ScreenOverlay* OverlayAt(Vector2 point) {
+  ScreenOverlay* overlay = Engine::Current().services().Get<ScreenOverlay>();
+  return overlay != nullptr && overlay->Covers(point) ? overlay : nullptr;
+}
+}  // namespace
+
 void Input::TapAt(Vector2 point) {
   Engine::Current().Post([this, point] {
+    if (ScreenOverlay* overlay = OverlayAt(point)) return overlay->Tapped(point);
     if (SceneObject* hit = TouchTarget(WidgetAt(point))) DeliverTap(*hit);
   });
 }
@@ -126,6 +134,7 @@ int32_t Input::Press(SceneObject& object) {
 int32_t Input::PressAt(Vector2 point) {
   int32_t id = nextFinger_++;
   Engine::Current().Post([this, id, point] {
+    if (OverlayAt(point) != nullptr) return FingerDown(id, nullptr, false);
     Widget* widget = WidgetAt(point);
     FingerDown(id, TouchTarget(widget), widget != nullptr);
   });
@@ -195,6 +204,7 @@ MINIHUB_SESSION_COMMAND(tap, "tap <object path> | tap <x> <y>",
     Widget* hit = input.WidgetAt(point);
     std::string what = hit == nullptr ? std::string("nothing") : hit->object().Path();
     if (hit != nullptr && TouchTarget(hit) == nullptr) what += "'s backdrop (nothing)";
+    if (OverlayAt(point) != nullptr) what = "what lies over the scene";
     Transcript::Print("tap " + args[0] + " " + args[1] + ": " + what);
     input.TapAt(point);
   } else {

@@ -14,6 +14,8 @@
 // the widget with the highest depth among the active ones with a collider that hold it; of equal
 // depths the one later in hierarchy order (drawn on top) wins, and an open modal dialog's widgets
 // are above all others (a touch on its backdrop reaches nothing). Points are in screen units.
+// Above the scene may lie what a platform service draws itself (the ad network's banner, a
+// ScreenOverlay): a point it covers reaches it, not the scene.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,18 @@ namespace minihub {
 
 class Engine;
 class Widget;
+
+// Something a platform service draws over the scene, provided as an engine service: it sees a
+// tap or a press at a point before the scene does and keeps the points it covers. (Points by
+// reference: the browser build's compiler passes a struct argument wrongly through the
+// this-adjusting thunk of a second base class.)
+class ScreenOverlay {
+ public:
+  virtual ~ScreenOverlay() = default;
+  virtual bool Covers(const Vector2& point) const = 0;
+  // A tap at a point it covers (called at step 0 of a frame).
+  virtual void Tapped(const Vector2& point) = 0;
+};
 
 class Input {
  public:

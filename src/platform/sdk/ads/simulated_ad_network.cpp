@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
 #include "platform/session/session_commands.h"
+#include "platform/ui/draw_list.h"
 
 namespace minihub {
 
@@ -35,6 +36,7 @@ SimulatedAdNetwork& SimulatedAdNetwork::Install(Engine& engine) {
   engine.services().Provide<SimulatedAdNetwork>(network);
   engine.services().Provide<AdMediationSdk>(network);
   engine.services().Provide<ScreenOverApp>(network);
+  engine.services().Provide<ScreenOverlay>(network);
   return *network;
 }
 
@@ -325,6 +327,39 @@ void SimulatedAdNetwork::HideBanner(const std::string& adUnitId) {
   Called("hide banner", adUnitId);
   bannerVisible_ = false;
   Print("banner hidden");
+}
+
+bool SimulatedAdNetwork::Covers(const Vector2& point) const {
+  if (!bannerCreated_ || !bannerVisible_) return false;
+  return BannerParts(bannerColor_, ScreenSpace::Of(engine_)).front().rect.Contains(point);
+}
+
+void SimulatedAdNetwork::Tapped(const Vector2& point) {
+  for (const BannerPart& part : BannerParts(bannerColor_, ScreenSpace::Of(engine_)))
+    if (part.text == "Open" && part.rect.Contains(point)) return OpenAdvertiserPage();
+}
+
+void SimulatedAdNetwork::OpenAdvertiserPage() {
+  if (advertiserPage_) return;
+  Print("banner clicked: the advertiser's page opens");
+  SceneObject& object = engine_.scenes().current().CreateObject("AdvertiserPage");
+  WebView& view = object.AddComponent<WebView>();
+  view.OnPageMessage.Subscribe(Delegate<void(WebView&, WebView::PageMessage)>::Bind(
+      view, &advertiserPage_, [this](WebView&, WebView::PageMessage message) {
+        if (message.type == "close") CloseAdvertiserPage();
+      }));
+  view.Load(view.AssetUrl(kAdvertiserPage));
+  view.Show(false, WebViewEdge::None, 0);
+  advertiserPage_ = view;
+}
+
+bool SimulatedAdNetwork::CloseAdvertiserPage() {
+  WebView* view = advertiserPage_.get();
+  advertiserPage_ = {};
+  if (view == nullptr) return false;
+  Print("the advertiser's page closed");
+  Destroy(view->object());
+  return true;
 }
 
 bool SimulatedAdNetwork::ReportInitialised(std::string& problem) {

@@ -17,6 +17,11 @@
 // report is printed to the runner's transcript as "[ads] ..."; the key
 // and the unit identifiers are never printed.
 //
+// The banner is drawn over the app (a ScreenOverlay): a tap on its strip reaches the network,
+// not what lies beneath, and a tap on its "Open" opens the test advertiser's page, a page of the
+// content (kAdvertiserPage) in a web view of its own over the whole screen, as a phone opens an
+// ad's link. The back button or the page's {"type":"close"} closes it again.
+//
 // In hand mode (SetHandMode, the runner's `ad hand`) the network sends nothing by itself: each
 // call of the app is printed as "[ads] asked: ..." and only Report sends reports, one at a time.
 // A show still takes the unit's loaded ad, as on a device.
@@ -31,8 +36,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/ref.h"
 #include "platform/sdk/ads/ad_mediation_sdk.h"
+#include "platform/ui/input.h"
 #include "platform/web/back_button.h"
+#include "platform/web/web_view.h"
 
 namespace minihub {
 
@@ -61,11 +69,13 @@ struct AdLoadResult {
 
 class SimulatedAdNetwork : public AdMediationSdk,
                            public ScreenOverApp,
+                           public ScreenOverlay,
                            public std::enable_shared_from_this<SimulatedAdNetwork> {
  public:
   static constexpr int32_t kNoFillErrorCode = 204;
   static constexpr int32_t kDisplayFailedErrorCode = -23;
   static constexpr int32_t kNotReadyErrorCode = -24;
+  static constexpr const char* kAdvertiserPage = "advertiser/index.html";
 
   explicit SimulatedAdNetwork(Engine& engine) : engine_(engine) {}
 
@@ -91,8 +101,18 @@ class SimulatedAdNetwork : public AdMediationSdk,
   bool IsAdOnScreen() const override { return onScreen_; }
   // Ends the ad the viewer has up, its reports arriving in later frames; false when none is.
   bool EndShownAd(AdEnding ending);
-  // The phone's back button closes a shown ad early: no reward.
-  bool CloseByBackButton() override { return EndShownAd(AdEnding::Closed); }
+  // The phone's back button closes a shown ad early (no reward), else the advertiser's page.
+  bool CloseByBackButton() override {
+    return EndShownAd(AdEnding::Closed) || CloseAdvertiserPage();
+  }
+
+  // The banner's strip while it is shown; a tap on its "Open" opens the advertiser's page.
+  bool Covers(const Vector2& point) const override;
+  void Tapped(const Vector2& point) override;
+  // The advertiser's page, while it is open.
+  WebView* advertiserPage() const { return advertiserPage_.get(); }
+  // Closes it; false when it is not open.
+  bool CloseAdvertiserPage();
   // 0: the banner reports loaded once; otherwise it reloads (and reports) every period.
   void SetBannerRefresh(double seconds) { bannerRefresh_ = seconds; }
 
@@ -197,6 +217,8 @@ class SimulatedAdNetwork : public AdMediationSdk,
   std::map<UnitKey, bool> loaded_;
   std::map<AdFormat, int> loadRequests_;
   std::map<AdFormat, int> shows_;
+  void OpenAdvertiserPage();
+  Ref<WebView> advertiserPage_;
   bool bannerCreated_ = false;
   bool bannerVisible_ = false;
   Color bannerColor_;

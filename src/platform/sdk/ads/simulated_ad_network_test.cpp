@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/engine/text.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/ui/button.h"
 #include "platform/web/back_button.h"
+#include "platform/web/headless_web_view.h"
 
 namespace minihub {
 namespace {
@@ -341,6 +346,78 @@ TEST_F(SimulatedAdNetworkTest, AProvidedSdkIsTheEnginesAndTheSimulationIsTheDefa
   EXPECT_EQ(engine().services().Get<SimulatedAdNetwork>(), nullptr);
   AdMediationSdk& fresh = AdMediationSdk::Of(engine());
   EXPECT_EQ(static_cast<AdMediationSdk*>(engine().services().Get<SimulatedAdNetwork>()), &fresh);
+}
+
+// The banner lies over the app: a tap on its strip never reaches what is beneath it, and its
+// "Open" opens the advertiser's page over the screen until the back button or the page closes it.
+class BannerTapTest : public EngineTest {
+ protected:
+  BannerTapTest() {
+    std::filesystem::create_directories(temp.Path() / "advertiser");
+    std::ofstream(temp.Path() / SimulatedAdNetwork::kAdvertiserPage) << "<html></html>";
+    configure = [this](EngineOptions& options) { options.contentDir = temp.Path(); };
+    Restart();
+    network = &SimulatedAdNetwork::Install(engine());
+    BuildScene([this](Scene& scene) {
+      SceneObject& under = scene.CreateObject("Under");
+      under.transform().localPosition = {540, 150, 0};
+      under.AddComponent<Button>([this](Button& b) {
+        b.size = {1080, 300};
+        b.clickList.push_back(Delegate<void()>::Bind(&taps, [this] { taps++; }));
+      });
+    });
+    network->CreateBanner("b", BannerPosition::BottomCenter);
+    network->ShowBanner("b");
+    Frames(1);
+  }
+  static constexpr Vector2 kOpen{878, 75}, kBannerText{300, 75};
+
+  TempDir temp{"banner"};
+  SimulatedAdNetwork* network = nullptr;
+  int taps = 0;
+};
+
+TEST_F(BannerTapTest, OpenOpensTheAdvertisersPageUntilBackOrThePageClosesIt) {
+  TapAt(kBannerText);
+  Frames(1);
+  EXPECT_EQ(taps, 0) << "the banner covers what is beneath it";
+  EXPECT_EQ(network->advertiserPage(), nullptr) << "only its Open opens the page";
+
+  TapAt(kOpen);
+  Frames(1);
+  WebView* page = network->advertiserPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->url(), page->AssetUrl(SimulatedAdNetwork::kAdvertiserPage));
+  EXPECT_TRUE(page->isShowing());
+  EXPECT_EQ(page->margins(), WebViewMargins{}) << "the whole screen";
+  EXPECT_EQ(taps, 0);
+  TapAt(kOpen);
+  Frames(1);
+  EXPECT_EQ(network->advertiserPage(), page) << "one page at a time";
+
+  std::vector<BackButton::Receiver> receivers;
+  BackButton::Of(engine()).Press([&](BackButton::Receiver r) { receivers.push_back(r); });
+  Frames(2);
+  EXPECT_THAT(receivers, ElementsAre(BackButton::Receiver::Ad)) << "the app never hears it";
+  EXPECT_EQ(network->advertiserPage(), nullptr);
+  EXPECT_EQ(engine().scenes().FindObject("AdvertiserPage"), nullptr);
+
+  TapAt(kOpen);
+  Frames(1);
+  ASSERT_NE(network->advertiserPage(), nullptr);
+  auto& backend = *static_cast<HeadlessWebViewBackend*>(network->advertiserPage()->backend());
+  backend.PageSays(R"({"type":"result","score":1})");
+  Frames(1);
+  EXPECT_NE(network->advertiserPage(), nullptr) << "only its close closes it";
+  backend.PageSays(R"({"type":"close"})");
+  Frames(2);
+  EXPECT_EQ(network->advertiserPage(), nullptr);
+
+  network->HideBanner("b");
+  TapAt(kOpen);
+  Frames(1);
+  EXPECT_EQ(taps, 1) << "a hidden banner covers nothing";
+  EXPECT_EQ(network->advertiserPage(), nullptr);
 }
 
 }  // namespace

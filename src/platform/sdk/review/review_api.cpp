@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/text.h"
+#include "platform/sdk/review/review_sheet.h"
 #include "platform/sdk/review/simulated_review_api.h"
 #include "platform/session/session_commands.h"
 
@@ -17,6 +18,18 @@ const char* ReviewErrorCodeName(ReviewErrorCode code) {
       return "ErrorLaunchingFlow";
   }
   return "ErrorLaunchingFlow";
+}
+
+std::string SimulatedReviewApi::AnswerText(const ReviewSheet::Answer& answer) {
+  switch (answer.kind) {
+    case ReviewSheet::Answer::Kind::Rated:
+      return "rated " + IntText(answer.stars) + (answer.stars == 1 ? " star" : " stars");
+    case ReviewSheet::Answer::Kind::NotNow:
+      return "not now";
+    case ReviewSheet::Answer::Kind::Gone:
+      return "the rating dialog went with its scene";
+  }
+  return "";
 }
 
 std::string ReviewInfo::Text() const {
@@ -93,14 +106,22 @@ std::shared_ptr<ReviewOperation> SimulatedReviewApi::Launch(
   ReviewErrorCode outcome = info ? TakeOutcome() : ReviewErrorCode::ErrorLaunchingFlow;
   std::weak_ptr<SimulatedReviewApi> self = weak_from_this();
   engine_.Post([operation, outcome, info, self] {
-    operation->Complete(outcome);
-    if (outcome == ReviewErrorCode::NoError) {
-      if (auto api = self.lock()) api->dialogsShown_++;
-      Transcript::Print("[review] launch with handle " + info->Text() +
-                        ": the rating dialog is shown");
-    } else {
+    auto api = self.lock();
+    if (outcome != ReviewErrorCode::NoError || api == nullptr) {
+      operation->Complete(outcome);
       Transcript::Print(std::string("[review] launch failed: ") + ReviewErrorCodeName(outcome));
+      return;
     }
+    api->dialogsShown_++;
+    Transcript::Print("[review] launch with handle " + info->Text() +
+                      ": the rating dialog is shown");
+    // The flow ends when the player answers the sheet; what they answered stays with the store.
+    ReviewSheet::Open(api->engine_, api->engine_.app().productName,
+                      [operation, self](ReviewSheet::Answer answer) {
+                        if (auto api = self.lock()) api->answers_.push_back(answer);
+                        Transcript::Print("[review] " + AnswerText(answer));
+                        operation->Complete(ReviewErrorCode::NoError);
+                      });
   });
   return operation;
 }

@@ -5,15 +5,20 @@
 //   engine.StepFrames(1);                                          // ...in the next frame
 //
 // Each request or launch takes the next queued outcome (no error when none is queued) and
-// completes at step 0 of the next frame, never inside the call. A launch without a handle
-// fails with ErrorLaunchingFlow. A launch without error counts as a shown rating dialog. Every
-// completion is printed to the runner's transcript as "[review] ...".
+// completes at step 0 of the next frame, never inside the call, except a launch without error:
+// it shows the rating dialog (ReviewSheet, over the current scene) then, and completes without
+// error once the player answers it (stars or "Not now", kept in answers(); the app is never
+// told which) or its scene goes. A launch without a handle fails with ErrorLaunchingFlow.
+// Every completion is printed to the runner's transcript as "[review] ...".
 #pragma once
 
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/sdk/review/review_api.h"
+#include "platform/sdk/review/review_sheet.h"
 
 namespace minihub {
 
@@ -36,6 +41,10 @@ class SimulatedReviewApi : public ReviewApi,
   int requests() const { return requests_; }
   int launches() const { return launches_; }
   int dialogsShown() const { return dialogsShown_; }
+  // What the player answered each dialog shown, in order.
+  const std::vector<ReviewSheet::Answer>& answers() const { return answers_; }
+  // "rated 4 stars", "not now", ...
+  static std::string AnswerText(const ReviewSheet::Answer& answer);
 
   std::unique_ptr<ReviewClient> CreateClient() override;
 
@@ -52,6 +61,7 @@ class SimulatedReviewApi : public ReviewApi,
   int requests_ = 0;
   int launches_ = 0;
   int dialogsShown_ = 0;
+  std::vector<ReviewSheet::Answer> answers_;
 };
 
 }  // namespace minihub

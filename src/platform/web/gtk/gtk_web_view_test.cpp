@@ -272,6 +272,17 @@ window.webkit.messageHandlers.minihub.postMessage(42);
   EXPECT_EQ(paused(), "false");
   view->SetPagePaused(true);
   EXPECT_TRUE(RunUntil([&] { return paused() == "true"; }));
+
+  // The app's sound switch reaches the kit; the end card's "Menu" asks the app for the menu.
+  auto soundOn = [&] { return PageValue("String(minihub.soundOn())"); };
+  EXPECT_EQ(soundOn(), "true") << "a page has sound until told otherwise";
+  view->PostToPage(R"({"type":"sound","on":false})");
+  EXPECT_TRUE(RunUntil([&] { return soundOn() == "false"; }));
+  view->PostToPage(R"({"type":"sound","on":true})");
+  EXPECT_TRUE(RunUntil([&] { return soundOn() == "true"; }));
+  PageValue("minihub.backToMenu(), 1");
+  ASSERT_TRUE(RunUntil([&] { return heard.size() == 3; }));
+  EXPECT_EQ(heard[2], R"({"type":"menu"})");
 }
 
 // A hostile game page in the window's view, on the window's data folder (the player's store
