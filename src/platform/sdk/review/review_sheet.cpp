@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/ui/label.h"
 #include "platform/ui/modal_backdrop.h"
+#include "platform/web/back_button.h"
 
 namespace minihub {
 
@@ -126,14 +127,23 @@ void ReviewSheet::NotNow() {
   Finish({Answer::Kind::NotNow, 0}, true);
 }
 
+void ReviewSheet::OnEnabled() {
+  BackButton::Of(engine()).OnPressed.Subscribe(Delegate<void()>::Of<&ReviewSheet::NotNow>(*this));
+}
+
+void ReviewSheet::OnDisabled() {
+  BackButton::Of(engine()).OnPressed.Unsubscribe(Delegate<void()>::Of<&ReviewSheet::NotNow>(*this));
+}
+
 void ReviewSheet::OnDestroyed() {
   Finish({Answer::Kind::Gone, 0}, false);
 }
 
 void ReviewSheet::Finish(Answer answer, bool close) {
+  if (!answered_) return;  // answered already (two taps in one frame, a tap and the back key)
   Answered answered = std::exchange(answered_, {});
   if (close) Destroy(object());
-  if (answered) answered(answer);
+  answered(answer);
 }
 
 }  // namespace minihub

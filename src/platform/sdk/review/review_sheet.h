@@ -6,7 +6,8 @@
 // A modal card over the engine's current scene: the question, five stars and "Not now" beside
 // "Submit". A tap on a star lights it and the ones before it and brings "Submit" out of its
 // fade (before that a tap on it does nothing); "Submit" answers with that many stars, "Not now"
-// with none. A sheet whose scene goes away answers Gone.
+// with none, and so does the phone's back button while the sheet is up. A sheet whose scene
+// goes away answers Gone.
 // The store keeps the answer: the app only hears that its launch has ended.
 //
 // Object paths, for scripts and tests: ReviewSheet/Stars/Star1..Star5, ReviewSheet/NotNow,
@@ -44,6 +45,8 @@ class ReviewSheet : public Component {
   void Submit();
   void NotNow();
 
+  void OnEnabled() override;
+  void OnDisabled() override;
   void OnDestroyed() override;
 
  private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/testing/engine_fixture.h"
+#include "platform/web/back_button.h"
 
 namespace minihub {
 namespace {
@@ -53,12 +54,13 @@ TEST_F(ReviewApiTest, OperationsTakeTheQueuedOutcomesInOrderAndCompleteNextFrame
 // app never learns the stars); "Submit" waits for a star, and a dialog whose scene goes ends too.
 TEST_F(ReviewApiTest, TheLaunchEndsWhenThePlayerAnswersTheDialog) {
   struct Case {
-    std::vector<std::string> taps;  // under ReviewSheet/; "" = load another scene
+    std::vector<std::string> taps;  // under ReviewSheet/; "" = load another scene, "<" = back
     std::string answer;
   } cases[] = {
       {{"Stars/Star4", "Submit"}, "rated 4 stars"},
       {{"Stars/Star2", "Stars/Star1", "Submit"}, "rated 1 star"},
       {{"Stars/Star5", "NotNow"}, "not now"},
+      {{"Stars/Star3", "<"}, "not now"},
       {{""}, "the rating dialog went with its scene"},
   };
   for (const Case& c : cases) {
@@ -78,6 +80,8 @@ TEST_F(ReviewApiTest, TheLaunchEndsWhenThePlayerAnswersTheDialog) {
     for (const std::string& tap : c.taps) {
       if (tap.empty())
         engine().scenes().LoadScene("other");
+      else if (tap == "<")
+        BackButton::Of(engine()).Press();
       else
         Tap(*engine().scenes().FindObject("ReviewSheet/" + tap));
       Frames(1);
