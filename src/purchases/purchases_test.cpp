@@ -776,8 +776,13 @@ TEST(PurchasesKillSoakTest, EveryChargedPackIsPaidExactlyOnce) {
 
     BuyerApp app(dir);
     EXPECT_TRUE(app.store->account().open().empty());
-    std::ifstream accountFile(StoreAccount::FileBeside(dir / "store.db"));
-    nlohmann::json account = nlohmann::json::parse(accountFile, nullptr, false);
+    // A kill that comes before the first purchase leaves no account file: nothing was issued.
+    const std::filesystem::path accountPath = StoreAccount::FileBeside(dir / "store.db");
+    nlohmann::json account = nlohmann::json::object();
+    if (std::filesystem::exists(accountPath)) {
+      std::ifstream accountFile(accountPath);
+      account = nlohmann::json::parse(accountFile, nullptr, false);
+    }
     ASSERT_TRUE(account.is_object());
     const int issued = account.value("nextTransaction", 1) - 1;
     int paid = 0;

@@ -9,14 +9,11 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { launch, sleep, until } = require("../../tools/lib/chromium.js");
+const { launchOrSkip, runTest, openApp, sleep, until, GAME_FRAME_SRC } =
+  require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content] = process.argv.slice(2);
-const SHOWN_FRAME = `(() => {
-  const f = [...document.querySelectorAll("#views iframe")].find((f) => f.style.display === "block");
-  return f ? f.src : null;
-})()`;
 
 // The content folder with the hostile page as Gem Swap's.
 function hostileContent() {
@@ -28,29 +25,19 @@ function hostileContent() {
   return dir;
 }
 
-async function main() {
-  const page = await launch({ width: 360, height: 640 });
-  if (!page) {
-    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
-    process.exit(77);
-  }
+runTest(async (check) => {
+  const page = await launchOrSkip({ width: 360, height: 640 });
   const served = hostileContent();
   const server = await serve({ "/": app, "/content/": served });
   await page.send("Runtime.enable");
   await page.send("Page.enable");
-  const failures = [];
-  const check = (ok, what) => {
-    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-    if (!ok) failures.push(what);
-  };
   try {
     const url = `${server.url}index.html?seed=1`;
-    await page.navigate(url);
-    await until(page, "window.minihubFirstFrame !== null", "the first frame");
+    await openApp(page, url);
     await until(page, "window.minihubSetPref('shopcurrency', 1234)", "a stored balance");
     await sleep(1500);
     await page.click(180, 350);  // the carousel's first game, now the hostile page
-    const frame = await until(page, SHOWN_FRAME, "the hostile page's iframe");
+    const frame = await until(page, GAME_FRAME_SRC, "the hostile page's iframe");
     let findings = null;
     for (let i = 0; i < 100 && !(findings && findings.readApp && findings.ownStoreWritten); i++) {
       await sleep(100);
@@ -81,10 +68,4 @@ async function main() {
     await page.close();
     fs.rmSync(served, { recursive: true, force: true });
   }
-  if (failures.length) process.exit(1);
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

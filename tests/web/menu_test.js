@@ -7,7 +7,8 @@
 // Usage: node menu_test.js BUILD_WEB_APP_DIR CONTENT_DIR [SCREENSHOT.png]
 "use strict";
 
-const { launch, sleep, until } = require("../../tools/lib/chromium.js");
+const { launchOrSkip, runTest, watchConsole, openApp, closeAd, pressBack, sleep, until,
+        GAME_FRAME, AD_SHOWN } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content, screenshot] = process.argv.slice(2);
@@ -28,21 +29,9 @@ const PIXELS = (top = 0, bottom = H) => `(() => {
 // else moves there while the player does nothing (the timers and the preview are elsewhere).
 const NAME_ROWS = [448, 478], TITLE_ROWS = [75, 112];
 const SHOWN_FRAME = `(() => {
-  const f = [...document.querySelectorAll("#views iframe")].find((f) => f.style.display === "block");
+  const f = ${GAME_FRAME};
   return f ? { src: f.getAttribute("src"), width: f.getBoundingClientRect().width } : null;
 })()`;
-
-const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
-
-// Closes the shown ad with its close button.
-async function closeAd(page) {
-  const close = await page.evaluate(`(() => {
-    const r = document.querySelector("#ad button").getBoundingClientRect();
-    return [r.x + r.width / 2, r.y + r.height / 2];
-  })()`);
-  await page.click(...close);
-  await until(page, `!(${AD_SHOWN})`, "the ad to close");
-}
 
 async function drag(page, from, to) {
   await page.send("Input.dispatchMouseEvent", { type: "mousePressed", x: from[0], y: from[1], button: "left", clickCount: 1 });
@@ -54,45 +43,17 @@ async function drag(page, from, to) {
   await page.send("Input.dispatchMouseEvent", { type: "mouseReleased", x: to[0], y: to[1], button: "left", clickCount: 1 });
 }
 
-async function main() {
-  const page = await launch({ width: W, height: H });
-  if (!page) {
-    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
-    process.exit(77);
-  }
+runTest(async (check) => {
+  const page = await launchOrSkip({ width: W, height: H });
   const server = await serve({ "/": app, "/content/": content });
-  const errors = [];
-  page.on("Runtime.exceptionThrown", (p) => errors.push(p.exceptionDetails.exception
-    ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
-  const logs = [];
-  page.on("Runtime.consoleAPICalled", (p) => {
-    if (p.type === "log") {
-      const line = p.args.map((a) => a.value || a.description).join(" ");
-      logs.push(line);
-      if (line.startsWith("[error] ")) errors.push(line);  // the program's own error lines
-    }
-    if (p.type === "error") errors.push(p.args.map((a) => a.value || a.description).join(" "));
-  });
-  await page.send("Runtime.enable");
-  await page.send("Page.enable");
-  const untilLogged = async (line, what, seconds = 20) => {
-    for (let i = 0; i < seconds * 10 && !logs.includes(line); i++) await sleep(100);
-    if (!logs.includes(line)) throw new Error("timed out: " + what);
-  };
-  const failures = [];
-  const check = (ok, what) => {
-    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-    if (!ok) failures.push(what);
-  };
+  const { logs, errors, untilLogged } = await watchConsole(page);
   try {
     const url = `${server.url}index.html?seed=1`;
-    await page.navigate(url);
-    await until(page, "window.minihubFirstFrame !== null", "the first frame");
+    await openApp(page, url);
     // A player past a new player's first two games, whose launches show the interstitial.
     await page.evaluate(`window.minihubSetPref("GamesLaunched", 2)`);
     await until(page, "window.minihubStoreSaves > 0", "a save of the store");
-    await page.navigate(url);
-    await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
+    await openApp(page, url, "the first frame after a reload");
     await sleep(1500);  // the menu's opening tweens
     const menu = await page.evaluate(PIXELS());
     check(menu.colours > 20, `the menu draws (${menu.colours} colours)`);
@@ -132,8 +93,7 @@ async function main() {
         .querySelector("iframe").contentWindow.location.pathname.endsWith("/content/${game}"); }
         catch (e) { return false; } })()`).catch(() => false);
     check(logs.some(refused) && back, `a page that leaves the content folder is refused and sent back (${logs.some(refused) ? "" : "not refused"}${back ? "" : " not back"})`);
-    await page.send("Input.dispatchKeyEvent", { type: "keyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
-    await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+    await pressBack(page);
     await until(page, `${SHOWN_FRAME} === null`, "the iframe to close on the back key");
     check(true, "the back key closes the game");
     await sleep(1000);
@@ -166,8 +126,7 @@ async function main() {
     // What the player has is written to the store and saved to IndexedDB.
     await until(page, "window.minihubStoreSaves > 0", "a save of the store");
     const stored = await page.evaluate("window.minihubPrefs()");
-    await page.navigate(url);
-    await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
+    await openApp(page, url, "the first frame after a reload");
     const again = await page.evaluate("window.minihubPrefs()");
     const lost = Object.keys(stored).filter((k) => JSON.stringify(again[k]) !== JSON.stringify(stored[k]));
     check(Object.keys(stored).length > 0 && lost.length === 0,
@@ -178,10 +137,4 @@ async function main() {
     server.close();
     await page.close();
   }
-  if (failures.length) process.exit(1);
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

@@ -4,36 +4,20 @@
 // Usage: node offline_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
-const { launch, sleep, until } = require("../../tools/lib/chromium.js");
+const { launchOrSkip, runTest, openApp, closeAd, sleep, until, FIRST_FRAME, GAME_FRAME_SRC,
+        AD_SHOWN } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content] = process.argv.slice(2);
-const SHOWN_FRAME = `(() => {
-  const f = [...document.querySelectorAll("#views iframe")].find((f) => f.style.display === "block");
-  return f ? f.src : null;
-})()`;
-const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
 
-async function main() {
-  const page = await launch({ width: 360, height: 640 });
-  if (!page) {
-    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
-    process.exit(77);
-  }
+runTest(async (check) => {
+  const page = await launchOrSkip({ width: 360, height: 640 });
   const server = await serve({ "/": app, "/content/": content });
-  const logs = [];
-  page.on("Runtime.consoleAPICalled", (p) => logs.push(p.args.map((a) => a.value).join(" ")));
   await page.send("Runtime.enable");
   await page.send("Page.enable");
-  const failures = [];
-  const check = (ok, what) => {
-    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-    if (!ok) failures.push(what);
-  };
   try {
     const url = `${server.url}index.html?seed=1`;
-    await page.navigate(url);
-    await until(page, "window.minihubFirstFrame !== null", "the first frame");
+    await openApp(page, url);
     const { installabilityErrors: errors } = await page.send("Page.getInstallabilityErrors");
     check(errors.length === 0, `installable${errors.length ? ": " + JSON.stringify(errors) : ""}`);
     const { url: manifest } = await page.send("Page.getAppManifest");
@@ -46,18 +30,13 @@ async function main() {
     server.close();
 
     await page.navigate(url);
-    await until(page, "window.minihubFirstFrame !== null", "the first frame offline", 60);
+    await until(page, FIRST_FRAME, "the first frame offline", 60);
     check(true, "with the server gone, a reload starts the app");
     await sleep(1500);  // the menu's opening tweens
     await page.click(180, 350);  // Gem Swap, the carousel's first game
-    const frame = await until(page, SHOWN_FRAME, "the game's iframe offline");
-    if (await until(page, AD_SHOWN, "the launch's interstitial", 10).catch(() => false)) {
-      const close = await page.evaluate(`(() => {
-        const r = document.querySelector("#ad button").getBoundingClientRect();
-        return [r.x + r.width / 2, r.y + r.height / 2];
-      })()`);
-      await page.click(...close);
-    }
+    const frame = await until(page, GAME_FRAME_SRC, "the game's iframe offline");
+    if (await until(page, AD_SHOWN, "the launch's interstitial", 10).catch(() => false))
+      await closeAd(page);
     let canvas = false;
     for (let i = 0; i < 100 && !canvas; i++, await sleep(100))
       canvas = await page.evaluateInFrame(frame, `(() => { try {
@@ -69,10 +48,4 @@ async function main() {
     server.close();
     await page.close();
   }
-  if (failures.length) process.exit(1);
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

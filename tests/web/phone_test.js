@@ -6,12 +6,11 @@
 // Usage: node phone_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
-const { launch, sleep, until } = require("../../tools/lib/chromium.js");
+const { launch, launchOrSkip, runTest, watchConsole, closeAd, pressBack, inGame, sleep, until,
+        FIRST_FRAME, GAME_FRAME, AD_SHOWN } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content] = process.argv.slice(2);
-const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
-const GAME = `[...document.querySelectorAll("#views iframe")].find((f) => f.style.display === "block")`;
 const KIT = `document.querySelector("iframe").contentWindow.minihub`;
 // Every value the loading screen's bar takes, from the page's start.
 const WATCH_PROGRESS = `window.progressSeen = [];
@@ -20,30 +19,13 @@ new MutationObserver(() => {
   if (bar) window.progressSeen.push(Number(bar.value));
 }).observe(document, { subtree: true, attributes: true, attributeFilter: ["value"] });`;
 
-async function main() {
-  const page = await launch();
-  if (!page) {
-    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
-    process.exit(77);
-  }
+runTest(async (check) => {
+  const page = await launchOrSkip();
   const server = await serve({ "/": app, "/content/": content });
-  const failures = [];
-  const check = (ok, what) => {
-    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-    if (!ok) failures.push(what);
-  };
-  const logs = [], errors = [];
-  page.on("Runtime.exceptionThrown", (p) => errors.push(p.exceptionDetails.text));
-  page.on("Runtime.consoleAPICalled", (p) => {
-    const line = p.args.map((a) => a.value || a.description).join(" ");
-    if (p.type === "log") logs.push(line);
-    if (p.type === "error" || line.startsWith("[error] ")) errors.push(line);
-  });
+  const { logs, errors, untilLogged } = await watchConsole(page);
   let broken = null, other = null;
   try {
     // A phone's network: the download takes a while, in many pieces.
-    await page.send("Runtime.enable");
-    await page.send("Page.enable");
     await page.send("Network.enable");
     await page.send("Network.emulateNetworkConditions",
                     { offline: false, latency: 40, downloadThroughput: 1.5e6, uploadThroughput: 5e5 });
@@ -51,7 +33,7 @@ async function main() {
     await page.navigate(`${server.url}index.html?seed=1`);
     check(await page.evaluate(`document.getElementById("loading") !== null`),
           "the loading screen shows while the app downloads");
-    await until(page, "window.minihubFirstFrame !== null", "the first frame", 60);
+    await until(page, FIRST_FRAME, "the first frame", 60);
     const seen = await page.evaluate("window.progressSeen");
     const rising = seen.every((v, i) => i === 0 || v >= seen[i - 1]);
     check(rising && seen.some((v) => v > 0 && v < 90) && seen[seen.length - 1] >= 90,
@@ -62,22 +44,12 @@ async function main() {
                     { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
 
     // Hidden: the game is held and the app hears it; shown again, both go on.
-    const inGame = async (expression) => {
-      const src = await page.evaluate(`(() => { const f = ${GAME}; return f ? f.src : null; })()`);
-      if (!src) return null;
-      return page.evaluateInFrame(src, `(() => { try { return ${expression}; } catch (e) { return null; } })()`)
-        .catch(() => null);
-    };
     const untilInGame = async (expression, value, what, seconds = 20) => {
       for (let i = 0; i < seconds * 10; i++, await sleep(100))
-        if ((await inGame(expression)) === value) return true;
+        if ((await inGame(page, expression)) === value) return true;
       throw new Error("timed out: " + what);
     };
     const resumes = () => logs.filter((l) => l === "[info] VelkinConnect!").length;
-    const untilLogged = async (line, what) => {
-      for (let i = 0; i < 200 && !logs.includes(line); i++) await sleep(100);
-      if (!logs.includes(line)) throw new Error("timed out: " + what);
-    };
     await untilLogged("[ads] interstitial loaded", "the interstitial to load");
     await sleep(1500);
     await page.click(180, 350);  // Gem Swap: a new player's first game, without an ad
@@ -94,9 +66,8 @@ async function main() {
 
     // A game held by an ad stays held when the page comes back, until the ad closes.
     await page.evaluate(`window.minihubSetPref("GamesLaunched", 2)`);
-    await page.send("Input.dispatchKeyEvent", { type: "keyDown", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
-    await page.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
-    await until(page, `(${GAME}) === undefined`, "the game to close");
+    await pressBack(page);
+    await until(page, `(${GAME_FRAME}) === undefined`, "the game to close");
     await sleep(1500);
     await page.click(180, 390);  // the reward popup's OK
     await sleep(500);
@@ -107,13 +78,9 @@ async function main() {
     await sleep(500);
     await page.send("Page.bringToFront");
     await sleep(1000);
-    check((await inGame(`${KIT}.isPaused()`)) === true && (await page.evaluate(AD_SHOWN)),
+    check((await inGame(page, `${KIT}.isPaused()`)) === true && (await page.evaluate(AD_SHOWN)),
           "shown again under the ad, the game stays held");
-    const close = await page.evaluate(`(() => {
-      const r = document.querySelector("#ad button").getBoundingClientRect();
-      return [r.x + r.width / 2, r.y + r.height / 2];
-    })()`);
-    await page.click(...close);
+    await closeAd(page);
     check(await untilInGame(`${KIT}.isPaused()`, false, "the game to go on"),
           "it goes on once the ad closes");
     check(errors.length === 0, `no error on the console${errors.length ? ": " + errors.join("; ") : ""}`);
@@ -140,10 +107,4 @@ async function main() {
     if (other) await other.close().catch(() => {});
     await page.close();
   }
-  if (failures.length) process.exit(1);
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

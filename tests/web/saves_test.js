@@ -6,30 +6,22 @@
 // Usage: node saves_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
-const { launch, sleep, until } = require("../../tools/lib/chromium.js");
+const { launchOrSkip, runTest, openApp, sleep, until, FIRST_FRAME } =
+  require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content] = process.argv.slice(2);
 
-async function main() {
-  const browser = await launch();  // an empty page that keeps the browser (and its profile)
-  if (!browser) {
-    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
-    process.exit(77);
-  }
+runTest(async (check) => {
+  // An empty page that keeps the browser (and its profile).
+  const browser = await launchOrSkip();
   const server = await serve({ "/": app, "/content/": content });
   const url = `${server.url}index.html?seed=1`;
-  const failures = [];
-  const check = (ok, what) => {
-    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-    if (!ok) failures.push(what);
-  };
   const open = async () => {
     const page = await browser.openPage();
     await page.send("Page.enable");
     await page.send("Page.bringToFront");
-    await page.navigate(url);
-    await until(page, "window.minihubFirstFrame !== null", "the first frame");
+    await openApp(page, url);
     return page;
   };
   const coins = (page) => page.evaluate("window.minihubPrefs().shopcurrency");
@@ -48,7 +40,7 @@ async function main() {
       const loaded = new Promise((resolve) => page.on("Page.loadEventFired", resolve));
       check(await page.evaluate(script).catch(() => true), `shopcurrency ${value} is stored`);
       await loaded;
-      await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
+      await until(page, FIRST_FRAME, "the first frame after a reload");
       const after = await coins(page);
       check(after === value, `a write ${delay} ms before a reload survives it (${after})`);
     }
@@ -77,8 +69,7 @@ async function main() {
     const account = `(() => { try { return JSON.parse(FS.readFile("/data/store-account.json",
       { encoding: "utf8" })).nextTransaction; } catch (e) { return 1; } })()`;
     const shop = async () => {
-      await page.navigate(`${server.url}index.html?seed=1&scene=store`);
-      await until(page, "window.minihubFirstFrame !== null", "the shop's first frame");
+      await openApp(page, `${server.url}index.html?seed=1&scene=store`, "the shop's first frame");
       await sleep(1500);  // the store connects and the buttons show their prices
     };
     // Polls `expression` in the page until it holds, or for `seconds`; whether it held.
@@ -95,7 +86,7 @@ async function main() {
     check(await held(`window.minihubPrefs().shopcurrency === ${before + 50000} &&
                       (location.reload(), true)`, 10), "a coin pack is bought and paid");
     await reloaded;
-    await until(page, "window.minihubFirstFrame !== null", "the first frame after a reload");
+    await until(page, FIRST_FRAME, "the first frame after a reload");
     await shop();
     const after = await page.evaluate(account);
     check(after === next + 1, `the store's account keeps a purchase right before a reload ` +
@@ -114,10 +105,4 @@ async function main() {
     if (page) await page.close();
     await browser.close();
   }
-  if (failures.length) process.exit(1);
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

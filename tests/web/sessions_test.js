@@ -12,7 +12,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const { launch, sleep, within: settle } = require("../../tools/lib/chromium.js");
+const { launch, launchOrSkip, sleep, within: settle } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content, sessionsArg, ...only] = process.argv.slice(2);
@@ -47,11 +47,7 @@ async function main() {
   const known = pending();
   const names = (only.length ? only : fs.readdirSync(sessions)
     .filter((f) => f.endsWith(".session")).map((f) => f.replace(/\.session$/, ""))).sort();
-  let page = await launch();
-  if (!page) {
-    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
-    process.exit(77);
-  }
+  let page = await launchOrSkip();
   const server = await serve({ "/": app, "/content/": content, "/sessions/": sessions });
   const failures = [];
   // A page whose program never returns cannot even be asked: then Chromium starts again.

@@ -6,7 +6,8 @@
 // Usage: node tabs_test.js BUILD_WEB_APP_DIR CONTENT_DIR
 "use strict";
 
-const { launch, sleep, until } = require("../../tools/lib/chromium.js");
+const { launch, launchOrSkip, runTest, watchConsole, openApp, sleep, until } =
+  require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content] = process.argv.slice(2);
@@ -32,39 +33,14 @@ const STORED_FILES = `new Promise((resolve, reject) => {
   };
 })`;
 
-async function main() {
-  const first = await launch();
-  if (!first) {
-    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
-    process.exit(77);
-  }
+runTest(async (check) => {
+  const first = await launchOrSkip();
   const server = await serve({ "/": app, "/content/": content });
   const url = `${server.url}index.html?seed=1`;
-  const failures = [];
-  const check = (ok, what) => {
-    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-    if (!ok) failures.push(what);
-  };
-  // A page with what its console says: errors (and exceptions) and warnings, whether the
-  // console's or the program's "[error]" and "[warning]" lines.
-  const watched = async (page) => {
-    const said = { errors: [], warnings: [] };
-    page.on("Runtime.exceptionThrown", (p) => said.errors.push(p.exceptionDetails.exception
-      ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
-    page.on("Runtime.consoleAPICalled", (p) => {
-      const text = p.args.map((a) => a.value || a.description).join(" ");
-      if (p.type === "error" || text.startsWith("[error]")) said.errors.push(text);
-      if (p.type === "warning" || text.startsWith("[warning]")) said.warnings.push(text);
-    });
-    await page.send("Runtime.enable");
-    await page.send("Page.enable");
-    return said;
-  };
   // Opens the page in `page` (brought to the front: a tab behind draws no frames).
   const play = async (page) => {
     await page.send("Page.bringToFront");
-    await page.navigate(url);
-    await until(page, "window.minihubFirstFrame !== null", "the first frame");
+    await openApp(page, url);
   };
   // Stores shopcurrency in the tab in front and waits for it to be saved, or for the moment it
   // would have been (a save follows a write within a second).
@@ -79,7 +55,7 @@ async function main() {
 
   let second = null, third = null, firstOpen = true;
   try {
-    const firstSaid = await watched(first);
+    const firstSaid = await watchConsole(first);
     await play(first);
     check((await first.evaluate("window.minihubStoreLock")) === "held", "the first tab holds the store");
     await write(first, 1234);
@@ -87,7 +63,7 @@ async function main() {
     check(Object.keys(saved).includes("/data/store.db"), "the first tab's store is on IndexedDB");
 
     second = await first.openPage();
-    const secondSaid = await watched(second);
+    const secondSaid = await watchConsole(second);
     await play(second);
     check((await second.evaluate("window.minihubStoreLock")) === "elsewhere",
           "the second tab does not get the store");
@@ -138,7 +114,7 @@ async function main() {
     await third.send("Page.addScriptToEvaluateOnNewDocument", {
       source: `Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined });`,
     });
-    const thirdSaid = await watched(third);
+    const thirdSaid = await watchConsole(third);
     await play(third);
     await write(third, 77);
     const warned = thirdSaid.warnings.filter((w) => w.includes("the store cannot be locked"));
@@ -151,10 +127,4 @@ async function main() {
     if (firstOpen) await first.close();
     if (third) await third.close();
   }
-  if (failures.length) process.exit(1);
-}
-
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
 });

@@ -9,7 +9,7 @@
 
 const fs = require("fs");
 const path = require("path");
-const { launch, until } = require("../../tools/lib/chromium.js");
+const { launchOrSkip, openApp } = require("../../tools/lib/chromium.js");
 const { serve } = require("./serve.js");
 
 const [app, content] = process.argv.slice(2);
@@ -22,18 +22,14 @@ async function main() {
   const failures = [];
   try {
     for (const [width, height, ratio] of SIZES) {
-      const page = await launch({ width, height });
-      if (!page) {
-        console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
-        process.exit(77);
-      }
+      const page = await launchOrSkip({ width, height });
       await page.send("Emulation.setDeviceMetricsOverride",
                       { width, height, deviceScaleFactor: ratio, mobile: true });
       await page.send("Page.enable");
       let lines = 0, worst = 0;
       for (const scene of scenes) {
-        await page.navigate(`${server.url}index.html?seed=1&scene=${scene}`);
-        await until(page, "window.minihubFirstFrame !== null", `the first frame of ${scene}`);
+        await openApp(page, `${server.url}index.html?seed=1&scene=${scene}`,
+                      `the first frame of ${scene}`);
         const face = await page.evaluate(
           `document.fonts.check('bold 20px "Minihub Sans"') && document.fonts.check('20px "Minihub Sans"')`);
         if (!face) failures.push(`${scene} at ${width}x${height}: the app's font is not loaded`);

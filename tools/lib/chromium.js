@@ -202,4 +202,103 @@ async function until(page, expression, what, seconds = 20) {
   throw new Error("timed out: " + what);
 }
 
-module.exports = { launch, sleep, within, until, findChromium, loadWebSocket };
+// What the app's browser tests (tests/web) share.
+
+// launch(), or where Chromium or node-ws is missing the skip line and exit code 77, which CTest
+// counts as skipped.
+async function launchOrSkip(options) {
+  const page = await launch(options);
+  if (!page) {
+    console.log("SKIP: Chromium or node-ws (NODE_PATH=/usr/share/nodejs) not found");
+    process.exit(77);
+  }
+  return page;
+}
+
+// Runs a test: body(check) with check(ok, what) printing "ok  WHAT" or "FAIL WHAT". A failed
+// check, or an exception out of body, fails the test (exit code 1).
+function runTest(body) {
+  const failures = [];
+  const check = (ok, what) => {
+    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+    if (!ok) failures.push(what);
+  };
+  body(check).then(
+    () => {
+      if (failures.length) process.exit(1);
+    },
+    (e) => {
+      console.error(e);
+      process.exit(1);
+    });
+}
+
+// What a page's console says, from now on: logs (console.log lines), errors (exceptions,
+// console.error and the program's "[error]" lines) and warnings (console.warn and "[warning]"
+// lines); untilLogged(line, what) waits for a log line. Turns the page's Runtime and Page
+// events on.
+async function watchConsole(page) {
+  const said = { logs: [], errors: [], warnings: [] };
+  page.on("Runtime.exceptionThrown", (p) => said.errors.push(p.exceptionDetails.exception
+    ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
+  page.on("Runtime.consoleAPICalled", (p) => {
+    const text = p.args.map((a) => a.value || a.description).join(" ");
+    if (p.type === "log") said.logs.push(text);
+    if (p.type === "error" || text.startsWith("[error]")) said.errors.push(text);
+    if (p.type === "warning" || text.startsWith("[warning]")) said.warnings.push(text);
+  });
+  await page.send("Runtime.enable");
+  await page.send("Page.enable");
+  said.untilLogged = async (line, what, seconds = 20) => {
+    for (let i = 0; i < seconds * 10 && !said.logs.includes(line); i++) await sleep(100);
+    if (!said.logs.includes(line)) throw new Error("timed out: " + what);
+  };
+  return said;
+}
+
+// The app's page (src/app/web), as expressions to evaluate in it: its first frame is drawn; the
+// iframe of the game shown (undefined while none); that frame's address (null while none); an ad
+// covers the screen.
+const FIRST_FRAME = "window.minihubFirstFrame !== null";
+const GAME_FRAME =
+  `[...document.querySelectorAll("#views iframe")].find((f) => f.style.display === "block")`;
+const GAME_FRAME_SRC = `(() => { const f = ${GAME_FRAME}; return f ? f.src : null; })()`;
+const AD_SHOWN = `getComputedStyle(document.getElementById("ad")).display !== "none"`;
+
+// Opens the app at url and waits for its first frame.
+async function openApp(page, url, what = "the first frame") {
+  await page.navigate(url);
+  await until(page, FIRST_FRAME, what);
+}
+
+// Closes the shown ad with its close button and waits until it is gone.
+async function closeAd(page) {
+  const close = await page.evaluate(`(() => {
+    const r = document.querySelector("#ad button").getBoundingClientRect();
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  })()`);
+  await page.click(...close);
+  await until(page, `!(${AD_SHOWN})`, "the ad to close");
+}
+
+// The phone's back key (Escape on the page).
+async function pressBack(page) {
+  for (const type of ["keyDown", "keyUp"])
+    await page.send("Input.dispatchKeyEvent",
+                    { type, key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+}
+
+// Evaluates expression in the shown game's frame (on the game's own origin; the game's page is
+// the iframe inside it); null while no game is shown or when the expression throws there.
+async function inGame(page, expression) {
+  const src = await page.evaluate(GAME_FRAME_SRC);
+  if (!src) return null;
+  return page.evaluateInFrame(src, `(() => { try { return ${expression}; } catch (e) { return null; } })()`)
+    .catch(() => null);
+}
+
+module.exports = {
+  launch, sleep, within, until, findChromium, loadWebSocket,
+  launchOrSkip, runTest, watchConsole, openApp, closeAd, pressBack, inGame,
+  FIRST_FRAME, GAME_FRAME, GAME_FRAME_SRC, AD_SHOWN,
+};
