@@ -482,17 +482,36 @@
 
   // Sounds: each clip decoded once; a source's sounds stop together. Until the player first
   // touches the page the browser keeps sound off: looping sounds start then, one-shots are lost.
+  // Making the AudioContext costs some 10 ms (40 ms on a slow phone), so a sound asked for
+  // during a frame makes it in a task of its own after that frame, not inside it (the first
+  // frame starts the menu's music); a touch makes it at once, since only then may it resume.
   let audio = null;
+  let audioSoon = 0;  // the task that makes it, asked for
   const clips = new Map();
   const voices = [];  // {source, path, volume, pitch, loop, node}
+  const undecoded = new Set();  // clips asked for before there was a context
+  function makeAudio() {
+    if (audio || !window.AudioContext) return audio;
+    audio = new AudioContext();
+    for (const path of undecoded) clipBuffer(path);
+    undecoded.clear();
+    if (audio.state === "running") for (const voice of voices) if (!voice.node) startVoice(voice);
+    return audio;
+  }
   function audioContext() {
-    if (!audio && window.AudioContext) audio = new AudioContext();
+    if (!audio && !audioSoon && window.AudioContext) {
+      audioSoon = setTimeout(makeAudio, 0);
+    }
     return audio;
   }
   function clipBuffer(path) {
     let decoded = clips.get(path);
     if (!decoded) {
       const a = audioContext();
+      if (!a) {
+        undecoded.add(path);
+        return Promise.resolve(null);
+      }
       decoded = contentFile(path.replace(/^content\//, ""))
         .then((bytes) => a.decodeAudioData(bytes))
         .catch((e) => {
@@ -523,15 +542,15 @@
     });
   }
   function soundStart(source, path, volume, pitch, loop) {
+    if (!window.AudioContext) return;
     const a = audioContext();
-    if (!a) return;
     const voice = { source, path, volume, pitch, loop, node: null, stopped: false };
-    if (a.state !== "running" && !loop) {
+    if ((!a || a.state !== "running") && !loop) {
       clipBuffer(path);  // decoded for the next time
       return;
     }
-    voices.push(voice);
-    if (a.state === "running") startVoice(voice);
+    voices.push(voice);  // without a context yet, started when it is made (if it may play)
+    if (a && a.state === "running") startVoice(voice);
   }
   function soundStop(source) {
     for (let i = voices.length - 1; i >= 0; i--) {
@@ -543,7 +562,7 @@
     }
   }
   function wakeAudio() {
-    const a = audioContext();
+    const a = makeAudio();
     if (!a || a.state === "running") return;
     a.resume().then(() => {
       for (const voice of voices) if (!voice.node) startVoice(voice);
