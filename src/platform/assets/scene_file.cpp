@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/assets/asset_url.h"
 #include "platform/assets/json_document.h"
@@ -36,6 +36,57 @@ bool SafeName(const std::string& name) {
          name.find('\\') == std::string::npos && name.find('\0') == std::string::npos &&
          name != "." && name != ".." && name.size() < 256;
 }
+
+// Every object of a scene being read, by its path. Open addressing in one block: an insert or a
+// lookup touches a slot or two, the slots keep each path's hash so that growing rehashes no
+// text, and the whole table is one free (a large scene has tens of thousands of objects).
+class PathIndex {
+ public:
+  // Adds `object` under `path` unless the path is there already (the first object keeps it).
+  // `keep` makes the copy of the path the table holds, called only when it is added.
+  template <class Keep>
+  bool Insert(std::string_view path, SceneObject* object, Keep&& keep) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    const size_t hash = std::hash<std::string_view>()(path);
+    Slot& slot = slots_[Probe(path, hash)];
+    if (slot.object != nullptr) return false;
+    slot = {keep(path), hash, object};
+    count_++;
+    return true;
+  }
+  SceneObject* Find(std::string_view path) const {
+    if (slots_.empty()) return nullptr;
+    return slots_[Probe(path, std::hash<std::string_view>()(path))].object;
+  }
+
+ private:
+  struct Slot {
+    std::string_view path;
+    size_t hash = 0;
+    SceneObject* object = nullptr;  // null: the slot is free
+  };
+  // The slot that holds `path`, or the free one where it would go.
+  size_t Probe(std::string_view path, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].object != nullptr && (slots_[i].hash != hash || slots_[i].path != path))
+      i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.object == nullptr) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].object != nullptr) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+  std::vector<Slot> slots_;  // a power of two, at most three quarters full
+  size_t count_ = 0;
+};
 
 // Reads one scene file into a scene under construction. Every error is collected (each names
 // its file, line and column, object path and field); the scene fails as a whole afterwards.
@@ -145,7 +196,7 @@ class SceneReader {
       if (origin.root != nullptr) return origin.root->Find(std::string_view(path).substr(2));
       return FindObject(origin, path.substr(2));
     }
-    if (auto it = index_.find(std::string_view(path)); it != index_.end()) return it->second;
+    if (SceneObject* found = index_.Find(path)) return found;
     if (SceneObject* found = scene_.Find(path)) return found;
     return Engine::Current().scenes().persistent().Find(path);
   }
@@ -240,7 +291,7 @@ class SceneReader {
                  " objects");
     }
     SceneObject& object = scene_.CreateObject(name, parent);
-    if (!index_.emplace(KeepText(path), &object).second) {
+    if (!index_.Insert(path, &object, [this](std::string_view text) { return KeepText(text); })) {
       FieldContext where = c;
       where.objectPath = path;
       Warn(where, "another object of this name is under the same parent; paths reach the first");
@@ -516,10 +567,10 @@ class SceneReader {
   std::map<std::pair<const Source*, const JsonDocument*>, const Source*> placedSources_;
   std::deque<Origin> origins_;
   std::map<std::string, SharedText, std::less<>> overrideNotes_;
-  // Every object by its path, built once. The paths and the table live in one arena, freed
-  // at once with the reader (a large scene has tens of thousands of objects).
+  // Every object by its path, built once. The paths live in one arena, freed at once with the
+  // reader.
   MonotonicArena arena_;
-  ArenaUnorderedMap<std::string_view, SceneObject*> index_{&arena_};
+  PathIndex index_;
   DeferredResolutions deferred_;
   std::vector<std::string> errors_;
   std::map<std::string_view, size_t> warnings_;  // how often each problem (a literal) came
