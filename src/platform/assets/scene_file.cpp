@@ -355,6 +355,15 @@ class SceneReader {
   SceneObject* Instance(const JsonDocument& doc, const Json& j, const Members& m,
                         SceneObject* parent, const SharedText& parentPath, Origin& origin,
                         int depth, const std::string* rename) {
+    // Only this placement's overrides read its fields again: once the outermost placement is
+    // done, what it read is forgotten.
+    struct Placing {
+      SceneReader& reader;
+      explicit Placing(SceneReader& r) : reader(r) { reader.placing_++; }
+      ~Placing() {
+        if (--reader.placing_ == 0) reader.deferred_.ForgetFields();
+      }
+    } placing{*this};
     FieldContext context = Context(doc, origin, &j, &parentPath);
     const Json& prefabName = *m.prefab;
     FieldContext nameContext = context.Member("prefab", &prefabName);
@@ -515,6 +524,7 @@ class SceneReader {
   std::vector<std::string> errors_;
   std::map<std::string_view, size_t> warnings_;  // how often each problem (a literal) came
   size_t objects_ = 0;
+  int placing_ = 0;  // prefab placements being read, nested
   bool tooMany_ = false;
 };
 

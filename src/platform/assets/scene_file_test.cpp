@@ -421,6 +421,29 @@ TEST_F(SceneFileTest, ReferenceListsResolveIntoTheFieldsOwnList) {
               ::testing::ElementsAre(scenes->FindObject("Shelf"), scenes->FindObject("A"),
                                      scenes->FindObject("B/Price")));
 
+  // A placement inside a prefab overrides the list, and the placement of that prefab overrides
+  // it again, longer, after the inner one is done: the outer list wins, and the inner one
+  // leaves nothing writing into the storage the longer list replaced.
+  // Each of many placements side by side keeps its own.
+  WritePrefab("Row", R"({"name": "Row", "children": [
+    {"prefab": "Item", "name": "A", "overrides": {"Gadget.targets": ["./Price"]}},
+    {"prefab": "Item", "name": "B", "overrides": {"Gadget.targets": ["./Price"]}}]})");
+  std::string rows;
+  for (int i = 0; i < 30; i++)
+    rows += std::string(i > 0 ? ", " : "") + R"({"prefab": "Row", "name": "R)" + std::to_string(i) +
+            R"(", "overrides": {"A/Gadget.targets": ["./B", "./A", "./B/Price"]}})";
+  Write("rows", R"({"objects": [)" + rows + "]}");
+  engine().scenes().LoadScene("rows");
+  ASSERT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error)[0];
+  for (const char* row : {"R0", "R29"}) {
+    const std::string at = row;
+    EXPECT_THAT(targets((at + "/A").c_str()),
+                ::testing::ElementsAre(scenes->FindObject(at + "/B"), scenes->FindObject(at + "/A"),
+                                       scenes->FindObject(at + "/B/Price")));
+    EXPECT_THAT(targets((at + "/B").c_str()),
+                ::testing::ElementsAre(scenes->FindObject(at + "/B/Price")));
+  }
+
   Write("bad", R"({"objects": [{"name": "Shelf", "components": [
     {"type": "Gadget", "settings": {"targets": ["Shelf", 5, "Shelf"]}}]}]})");
   EXPECT_THAT(LoadErrors("bad"),

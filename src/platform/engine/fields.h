@@ -230,6 +230,12 @@ class DeferredResolutions {
     list_.clear();
     fields_.clear();
   }
+  // The fields read so far will not be read again in this reading (a placement and its
+  // overrides are done): their entries go, so that the table holds only the fields of the
+  // placement being read and stays small however large the scene.
+  void ForgetFields() {
+    if (!fields_.empty()) fields_.clear();
+  }
 
   // For FieldTable: a field of `owner` is about to be read (again).
   size_t BeginField(const void* owner, const void* field);
