@@ -3,8 +3,11 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/sdk/ads/ad_mediation_sdk.h"
+#include "platform/sdk/review/review_sheet.h"
+#include "platform/web/back_button.h"
 
 namespace minihub {
 
@@ -28,9 +31,15 @@ void MenuMusic::OnDisabled() {
 }
 
 bool MenuMusic::ShouldPlay() const {
-  const AdMediationSdk* ads = engine().services().Get<AdMediationSdk>();
   float volume = mixer_ != nullptr ? mixer_->masterVolume() : AudioListener::volume();
-  return volume > 0 && !(ads != nullptr && ads->IsAdOnScreen());
+  if (volume <= 0) return false;
+  const AdMediationSdk* ads = engine().services().Get<AdMediationSdk>();
+  if (ads != nullptr && ads->IsAdOnScreen()) return false;
+  // A page or a store sheet over the app takes the player away from the menu.
+  const ScreenOverApp* over = engine().services().Get<ScreenOverApp>();
+  if (over != nullptr && over->IsOverApp()) return false;
+  const Scene* scene = object().scene();
+  return scene == nullptr || !ReviewSheet::IsUp(*scene);
 }
 
 void MenuMusic::Update() {

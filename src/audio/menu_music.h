@@ -3,9 +3,10 @@
 //   Menu scene: MenuMusic {clip: "Resources/Sounds/menu_music.ogg", volume: 0.45}
 //
 // Loops the clip on an audio source of its own object while the menu is up. It stops while an
-// ad covers the screen (as the ad SDK says) and while the sound switch is off (the master
-// volume at 0: an output keeps the volume a loop started with), and starts again from the top
-// when both are over. A game is a scene of its own, so the loop ends with the menu.
+// ad, the ad network's advertiser page or the store's review sheet covers the screen, and while
+// the sound switch is off (the master volume at 0: an output keeps the volume a loop started
+// with), and starts again from the top when all are over (the outputs cannot pause a sound). A game
+// is a scene of its own, so the loop ends with the menu.
 #pragma once
 
 #include "platform/assets/audio_clip.h"

@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio/menu_music.h"
 #include "platform/media/audio_mixer.h"
 #include "platform/sdk/ads/simulated_ad_network.h"
+#include "platform/sdk/review/review_sheet.h"
 #include "platform/testing/engine_fixture.h"
+#include "platform/testing/temp_dir.h"
 
 namespace minihub {
 namespace {
@@ -63,6 +67,36 @@ TEST_F(MenuMusicTest, LoopsOnTheMenuAndStopsForTheSwitchAndForAnAd) {
   EXPECT_FALSE(music->playing());
   Seconds(2.5);
   EXPECT_THAT(Heard(), ElementsAre("play menu_music looping 0.45")) << "back after the ad";
+}
+
+// A page or a store sheet over the app takes the player away from the menu.
+TEST_F(MenuMusicTest, QuietUnderTheAdvertisersPageAndTheReviewSheet) {
+  TempDir temp{"menu-music"};
+  std::filesystem::create_directories(temp.Path() / "advertiser");
+  std::ofstream(temp.Path() / SimulatedAdNetwork::kAdvertiserPage) << "<html></html>";
+  configure = [&](EngineOptions& options) { options.contentDir = temp.Path(); };
+  Restart();
+  auto& network = SimulatedAdNetwork::Install(engine());
+  Build();
+  network.CreateBanner("b", BannerPosition::BottomCenter);
+  network.ShowBanner("b");
+  Frames(2);
+  EXPECT_THAT(Heard(), ElementsAre("play menu_music looping 0.45"));
+
+  TapAt({878, 75});  // the banner's Open
+  Frames(2);
+  ASSERT_NE(network.advertiserPage(), nullptr);
+  EXPECT_THAT(Heard(), ElementsAre("stop"));
+  network.CloseAdvertiserPage();
+  Frames(2);
+  EXPECT_THAT(Heard(), ElementsAre("play menu_music looping 0.45"));
+
+  ReviewSheet& sheet = ReviewSheet::Open(engine(), "minihub", [](ReviewSheet::Answer) {});
+  Frames(2);
+  EXPECT_THAT(Heard(), ElementsAre("stop"));
+  sheet.NotNow();
+  Frames(2);
+  EXPECT_THAT(Heard(), ElementsAre("play menu_music looping 0.45"));
 }
 
 TEST_F(MenuMusicTest, LeavingTheMenuEndsTheMusic) {

@@ -28,6 +28,8 @@ class ScreenOverApp {
   virtual ~ScreenOverApp() = default;
   // Closes the view that is up; false when none is.
   virtual bool CloseByBackButton() = 0;
+  // A view of it covers the app now (the player is away from the app's screen).
+  virtual bool IsOverApp() const = 0;
 };
 
 class BackButton {

@@ -105,6 +105,7 @@ class SimulatedAdNetwork : public AdMediationSdk,
   bool CloseByBackButton() override {
     return EndShownAd(AdEnding::Closed) || CloseAdvertiserPage();
   }
+  bool IsOverApp() const override { return onScreen_ || advertiserPage_; }
 
   // The banner's strip while it is shown; a tap on its "Open" opens the advertiser's page.
   bool Covers(const Vector2& point) const override;

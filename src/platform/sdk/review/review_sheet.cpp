@@ -6,6 +6,7 @@
 
 #include "platform/assets/asset_database.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
 #include "platform/ui/label.h"
 #include "platform/ui/modal_backdrop.h"
 #include "platform/web/back_button.h"
@@ -108,6 +109,11 @@ ReviewSheet& ReviewSheet::Open(Engine& engine, const std::string& appName, Answe
   submit.clickList.push_back(
       Delegate<void()>::Bind(sheet, &sheet.submitLook_, [&sheet] { sheet.Submit(); }));
   return sheet;
+}
+
+bool ReviewSheet::IsUp(const Scene& scene) {
+  const SceneObject* root = scene.Find("ReviewSheet");
+  return root != nullptr && !root->IsDestroyed() && root->activeInHierarchy();
 }
 
 void ReviewSheet::Choose(int stars) {

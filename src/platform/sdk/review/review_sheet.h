@@ -26,6 +26,7 @@
 namespace minihub {
 
 class Engine;
+class Scene;
 
 class ReviewSheet : public Component {
  public:
@@ -38,6 +39,9 @@ class ReviewSheet : public Component {
 
   // Builds the sheet; `answered` runs once, when the player answers or the sheet goes.
   static ReviewSheet& Open(Engine& engine, const std::string& appName, Answered answered);
+
+  // A sheet is up over the scene.
+  static bool IsUp(const Scene& scene);
 
   // The stars lit now (0: none yet).
   int chosen() const { return chosen_; }
